@@ -1,0 +1,3 @@
+#include "app/Version.h"
+
+const char* QuillmarkVersion() { return QM_VERSION; }

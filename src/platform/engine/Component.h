@@ -1,0 +1,47 @@
+#pragma once
+// A behaviour attached to a node: Start() runs once, at the beginning of the
+// frame after the component was created; Update() runs every frame after that
+// while the component is enabled and its node is visible in the hierarchy.
+
+#include <cstdint>
+#include <string_view>
+
+class Engine;
+class Node;
+
+using ObjectId = std::uint64_t;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual void Start() {}
+    virtual void Update() {}
+    // Used in log lines, e.g. when a step throws.
+    virtual std::string_view TypeName() const = 0;
+
+    Node& node() const { return *node_; }
+    Engine& engine() const;
+    ObjectId id() const { return id_; }
+    bool started() const { return started_; }
+
+    bool enabled = true;
+
+private:
+    friend class Node;
+    friend class Engine;
+    Node* node_ = nullptr;
+    ObjectId id_ = 0;
+    bool started_ = false;
+};
+
+// Gives a component its log name; place inside the class body.
+#define QM_COMPONENT(Name)                                              \
+public:                                                                 \
+    static constexpr std::string_view kTypeName = #Name;                \
+    std::string_view TypeName() const override { return kTypeName; }    \
+                                                                        \
+private:

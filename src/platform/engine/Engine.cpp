@@ -1,0 +1,184 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "platform/Platform.h"
+
+Engine::Engine(Platform& platform) : platform_(platform) {}
+
+Engine::~Engine() {
+    // Tear down roots newest first so popups go before the page they cover.
+    while (!roots_.empty()) {
+        roots_.back().node->DetachFrom();
+        roots_.pop_back();
+    }
+}
+
+Node& Engine::Instantiate(std::unique_ptr<Node> root, Layer layer) {
+    Node& ref = *root;
+    roots_.push_back(Root{layer, std::move(root)});
+    ref.AttachTo(*this);
+    return ref;
+}
+
+void Engine::Destroy(Node& node) {
+    if (node.engine_ != this) return;
+    if (!IsDestroyPending(node)) pendingDestroy_.push_back(node.id());
+}
+
+bool Engine::IsDestroyPending(const Node& node) const {
+    return std::find(pendingDestroy_.begin(), pendingDestroy_.end(), node.id()) != pendingDestroy_.end();
+}
+
+bool Engine::IsAlive(ObjectId id) const { return nodes_.contains(id) || components_.contains(id); }
+
+static Node* FindTag(Node& n, std::string_view tag) {
+    if (n.tag == tag) return &n;
+    for (auto& c : n.children())
+        if (Node* found = FindTag(*c, tag)) return found;
+    return nullptr;
+}
+
+Node* Engine::FindWithTag(std::string_view tag) const {
+    for (auto& r : roots_)
+        if (Node* found = FindTag(*r.node, tag)) return found;
+    return nullptr;
+}
+
+std::vector<Node*> Engine::Roots(Layer layer) const {
+    std::vector<Node*> out;
+    for (auto& r : roots_)
+        if (r.layer == layer) out.push_back(r.node.get());
+    return out;
+}
+
+std::vector<Node*> Engine::PopupsInDrawOrder() const {
+    auto popups = Roots(Layer::Popup);
+    std::stable_sort(popups.begin(), popups.end(),
+                     [](const Node* a, const Node* b) { return a->drawOrder < b->drawOrder; });
+    return popups;
+}
+
+void Engine::Register(Node& node) {
+    node.id_ = NextId();
+    nodes_.emplace(node.id_, &node);
+}
+
+void Engine::Unregister(Node& node) { nodes_.erase(node.id_); }
+
+void Engine::Register(Component& c) {
+    c.id_ = NextId();
+    components_.emplace(c.id_, &c);
+    updateOrder_.push_back(&c);
+    pendingStart_.push_back(c.id_);
+}
+
+void Engine::Unregister(Component& c) {
+    components_.erase(c.id_);
+    auto it = std::find(updateOrder_.begin(), updateOrder_.end(), &c);
+    if (it != updateOrder_.end()) {
+        *it = nullptr;
+        ++nullSlots_;
+    }
+}
+
+void Engine::RunStep(Component& c, bool start) {
+    try {
+        if (start)
+            c.Start();
+        else
+            c.Update();
+    } catch (const std::exception& e) {
+        platform_.log.Error(fmt::format("{} threw in {}: {}", c.TypeName(), start ? "Start" : "Update", e.what()));
+    } catch (...) {
+        platform_.log.Error(fmt::format("{} threw in {}", c.TypeName(), start ? "Start" : "Update"));
+    }
+}
+
+void Engine::Tick(float deltaSeconds) {
+    deltaTime_ = deltaSeconds;
+    backDown_ = backQueued_;
+    backQueued_ = false;
+
+    // 1. Creation steps. Components created while these run wait for the next frame.
+    std::vector<ObjectId> starting;
+    starting.swap(pendingStart_);
+    std::vector<ObjectId> waiting;
+    for (ObjectId id : starting) {
+        auto it = components_.find(id);
+        if (it == components_.end()) continue;
+        Component& c = *it->second;
+        if (c.started_) continue;
+        if (!c.node().ActiveInHierarchy() || !c.enabled) {
+            waiting.push_back(id);
+            continue;
+        }
+        c.started_ = true;
+        RunStep(c, true);
+    }
+    pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+
+    // 2. Per-frame steps, in creation order. Components added meanwhile are not started yet.
+    const std::size_t count = updateOrder_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updateOrder_[i];
+        if (!c || !c->started_ || !c->enabled || !c->node().ActiveInHierarchy()) continue;
+        RunStep(*c, false);
+    }
+
+    // 3. Deferred destruction.
+    DestroyPending();
+    ++frameCount_;
+}
+
+void Engine::DestroyPending() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<ObjectId> batch;
+        batch.swap(pendingDestroy_);
+        for (ObjectId id : batch) {
+            auto it = nodes_.find(id);
+            if (it == nodes_.end()) continue;  // already gone with an ancestor
+            Node* node = it->second;
+            node->DetachFrom();
+            if (Node* parent = node->parent_) {
+                auto& kids = parent->children_;
+                kids.erase(std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == node; }));
+            } else {
+                roots_.erase(std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.node.get() == node; }));
+            }
+        }
+    }
+    if (nullSlots_ > 64 && nullSlots_ * 2 > updateOrder_.size()) {
+        std::erase(updateOrder_, nullptr);
+        nullSlots_ = 0;
+    }
+}
+
+void Engine::Post(ObjectId owner, std::function<void()> fn) { completions_.push_back({owner, std::move(fn)}); }
+
+Engine::PollerId Engine::AddPoller(std::function<void()> poll) {
+    pollers_.emplace_back(++lastPoller_, std::move(poll));
+    return lastPoller_;
+}
+
+void Engine::RemovePoller(PollerId id) {
+    std::erase_if(pollers_, [&](auto& p) { return p.first == id; });
+}
+
+void Engine::DeliverCompletions() {
+    auto pollers = pollers_;
+    for (auto& [id, poll] : pollers) poll();
+    std::vector<Completion> batch;
+    batch.swap(completions_);
+    for (auto& c : batch) {
+        if (!IsAlive(c.owner)) continue;  // the owner is gone: the result is dropped
+        try {
+            c.fn();
+        } catch (const std::exception& e) {
+            platform_.log.Error(fmt::format("completion threw: {}", e.what()));
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A Platform of fakes for unit tests: manual clock, in-memory storage, a device
+// that records the addresses it was asked to open, a log kept in memory.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/engine/Engine.h"
+
+class MemoryStorage final : public Storage {
+public:
+    bool Exists(std::string_view name) const override { return files.contains(Key(name)); }
+    Result<std::string> Read(std::string_view name) const override {
+        auto it = files.find(Key(name));
+        if (it == files.end()) return Fail("no such file: " + Key(name));
+        return it->second;
+    }
+    Result<void> Write(std::string_view name, std::string_view bytes) override {
+        files[Key(name)] = std::string(bytes);
+        return {};
+    }
+    Result<void> Delete(std::string_view name) override {
+        files.erase(Key(name));
+        return {};
+    }
+    std::string PathOf(std::string_view name) const override { return "mem:/" + Key(name); }
+    static std::string Key(std::string_view name) {
+        if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+        return std::string(name);
+    }
+    std::map<std::string, std::string> files;
+};
+
+class FakeDevice final : public Device {
+public:
+    std::string Locale() const override { return locale; }
+    bool OpenUrl(std::string_view url) override {
+        opened.emplace_back(url);
+        return true;
+    }
+    std::string AdvertisingId() const override { return {}; }
+    std::string locale = "en_US";
+    std::vector<std::string> opened;
+};
+
+Settings TestSettings();
+
+struct FakePlatform {
+    ManualClock clock{1'700'000'000.0, 12};
+    MemoryStorage storage;
+    FakeDevice device;
+    MemoryLog log;
+    Settings settings = TestSettings();
+    Platform platform{clock, storage, device, log, settings};
+};
+
+// Steps an engine the way the frame loop does, advancing the clock 1/60 s a frame.
+inline void StepFrames(Engine& engine, ManualClock& clock, int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+        clock.Advance(1.0 / 60.0);
+        engine.RunFrame(1.0f / 60.0f);
+    }
+}
