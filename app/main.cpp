@@ -1,1 +1,115 @@
-int main() { return 0; }
+// quillmark: the desktop window, or the headless driver with --headless.
+// Wires the platform we ship to the engine and the application, then runs
+// frames until the window closes or the script ends.
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include <fmt/core.h>
+
+#include "app/ApplicationTemplates.h"
+#include "app/CommandLine.h"
+#include "app/ExampleSettings.h"
+#include "core/Application.h"
+#include "core/Controller.h"
+#include "platform/Platform.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/device/DesktopDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/log/SpdLog.h"
+#include "platform/storage/FileStorage.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitBadSettings = 2;
+
+Result<LoadedSettings> LoadSettings(const CommandLine& cl) {
+    if (!cl.settingsFile.empty()) return LoadSettingsFile(cl.settingsFile);
+    const std::string path = DefaultSettingsPath();
+    if (std::ifstream(path).good()) return LoadSettingsFile(path);
+    return ParseSettings(ExampleSettingsText(), "settings.example.toml");
+}
+
+int RunScript(const CommandLine& cl, Engine& engine, FrameDriver& frames, Controller& controller) {
+    ScriptHost host{engine, frames, cl.virtualClock.has_value(),
+                    [&controller](std::string_view field) { return controller.FieldText(field); }, std::cout};
+    ScriptRunner runner(host);
+    int failures = 0;
+    if (cl.script == "-") {
+        failures = runner.Run(std::cin);
+    } else {
+        std::ifstream in(cl.script);
+        if (!in) {
+            fmt::print(stderr, "cannot read script {}\n", cl.script);
+            return kExitBadSettings;
+        }
+        failures = runner.Run(in);
+    }
+    return failures > 0 ? kExitFailed : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLineResult parsed = ParseCommandLine(argc, argv);
+    if (!parsed.options) return parsed.exitCode;
+    const CommandLine& cl = *parsed.options;
+
+    Result<LoadedSettings> loaded = LoadSettings(cl);
+    if (!loaded) {
+        fmt::print(stderr, "{}\n", loaded.error().message);
+        return kExitBadSettings;
+    }
+    const Settings& settings = loaded->settings;
+
+    SpdLog log(DefaultLogDir());
+    for (const std::string& w : loaded->warnings) log.Warn(w);
+
+    const std::string dataDir =
+        !cl.dataDir.empty() ? cl.dataDir : !settings.app.data_dir.empty() ? settings.app.data_dir : DefaultDataDir();
+    Result<FileStorage> storage = FileStorage::Open(dataDir);
+    if (!storage) {
+        log.Error(storage.error().message);
+        return kExitFailed;
+    }
+    log.Debug(fmt::format("Data directory: {}", dataDir));
+
+    SystemClock systemClock;
+    std::unique_ptr<ManualClock> virtualClock;
+    if (cl.virtualClock) virtualClock = std::make_unique<ManualClock>(*cl.virtualClock, systemClock.LocalHour());
+    Clock& clock = virtualClock ? static_cast<Clock&>(*virtualClock) : systemClock;
+    DesktopDevice device(log, settings.app.locale);
+
+    Platform platform{clock, *storage, device, log, settings};
+    Engine engine(platform);
+    Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
+
+    if (cl.headless) {
+        HeadlessDriver driver(engine, virtualClock.get());
+        return RunScript(cl, engine, driver, controller);
+    }
+
+    WindowOptions options;
+    options.width = settings.app.window_width;
+    options.height = settings.app.window_height;
+    auto window = DesktopWindow::Open(engine, options);
+    if (!window) {
+        log.Error(window.error().message);
+        return kExitFailed;
+    }
+    if (!cl.screenshot.empty()) {
+        for (int i = 0; i < cl.frames && !(*window)->QuitRequested(); ++i) (*window)->RunFrame(true);
+        if (auto shot = (*window)->Screenshot(cl.screenshot); !shot) {
+            log.Error(shot.error().message);
+            return kExitFailed;
+        }
+        return 0;
+    }
+    if (!cl.script.empty()) return RunScript(cl, engine, **window, controller);
+    (*window)->RunUntilClosed();
+    return 0;
+}

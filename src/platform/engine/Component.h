@@ -1,5 +1,6 @@
 #pragma once
-// A behaviour attached to a node: Start() runs once, at the beginning of the
+// A behaviour attached to a node: Awake() runs when it joins the scene (it must
+// not add components); Start() runs once, at the beginning of the
 // frame after the component was created; Update() runs every frame after that
 // while the component is enabled and its node is visible in the hierarchy.
 
@@ -18,6 +19,9 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
+    // Runs as soon as the component joins the engine (when its tree is
+    // instantiated or it is added to a live node), before any Start().
+    virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
     // Used in log lines, e.g. when a step throws.

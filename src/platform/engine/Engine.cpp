@@ -74,6 +74,11 @@ void Engine::Register(Component& c) {
     components_.emplace(c.id_, &c);
     updateOrder_.push_back(&c);
     pendingStart_.push_back(c.id_);
+    try {
+        c.Awake();
+    } catch (const std::exception& e) {
+        platform_.log.Error(fmt::format("{} threw in Awake: {}", c.TypeName(), e.what()));
+    }
 }
 
 void Engine::Unregister(Component& c) {

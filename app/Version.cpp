@@ -1,3 +1,0 @@
-#include "app/Version.h"
-
-const char* QuillmarkVersion() { return QM_VERSION; }

@@ -1,0 +1,3 @@
+#include "core/AppInfo.h"
+
+const char* AppVersion() { return QM_VERSION; }

@@ -1,0 +1,4 @@
+#pragma once
+
+inline constexpr const char* kAppName = "Quillmark";
+const char* AppVersion();
