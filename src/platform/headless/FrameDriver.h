@@ -11,8 +11,10 @@ class FrameDriver {
 public:
     virtual ~FrameDriver() = default;
     // One whole frame: input, Engine::Tick, drawing (window only), completions.
-    // `paced`: wait so that frames run at most 60 per second of real time. With
-    // a virtual clock the frame also advances it by exactly 1/60 s.
+    // `paced`: wait so that frames run at most 60 per second of real time;
+    // unpaced frames run as fast as the machine allows (`wait` under a virtual
+    // clock). With a virtual clock every frame, paced or not, also advances it
+    // by exactly 1/60 s.
     virtual void RunFrame(bool paced) = 0;
     // Writes what is on screen now as a PNG.
     virtual Result<void> Screenshot(const std::string& path) = 0;

@@ -1,7 +1,14 @@
 #pragma once
-// Runs driver scripts (one command a line, "#" starts a comment) against the
-// scene, in the headless driver or in the window. Results go to `out`; a failed
-// command prints "FAIL <line>: <command>: <what was seen>" and the script goes on.
+// Runs driver scripts against the scene, in the headless driver or in the
+// window. Results go to `out`; a failed command prints
+// "FAIL <line>: <command>: <what was seen>" and the script goes on.
+// One command a line: blank lines are skipped, and a line whose first
+// non-blank character is '#' is a comment (so typed texts may hold '#'). The
+// free text of `type`, `expect text` and `expect state` is the rest of the
+// line after exactly one blank, kept as written: trailing spaces are part of
+// it. Line and command rules: ScriptCommand.h, ScriptCommands.h; paths:
+// ScenePath.h; the dump: SceneDump.h.
+// When the window is closed the script stops; the first command left FAILs.
 
 #include <functional>
 #include <iosfwd>
@@ -30,5 +37,7 @@ public:
     bool RunLine(std::string_view line, int lineNumber);
 
 private:
+    void Report(int lineNumber, std::string_view command, std::string_view seen);
+
     ScriptHost host_;
 };

@@ -50,3 +50,5 @@ struct LoadedSettings {
 Result<LoadedSettings> ParseSettings(std::string_view toml, std::string_view origin);
 // Reads and parses a file.
 Result<LoadedSettings> LoadSettingsFile(const std::string& path);
+// $XDG_CONFIG_HOME/quillmark/settings.toml, else ~/.config/quillmark/settings.toml.
+std::string DefaultSettingsPath();

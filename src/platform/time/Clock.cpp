@@ -1,0 +1,27 @@
+#include "platform/time/Clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+std::int32_t Clock::UnixSeconds() const {
+    double t = std::trunc(UnixNow());
+    if (!std::isfinite(t)) return 0;
+    // fmod is exact, so this is the 32-bit field's value for any magnitude,
+    // and the int64 conversion below can't overflow.
+    t = std::fmod(t, 4294967296.0);
+    auto whole = static_cast<std::int64_t>(t);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(whole));
+}
+
+double SystemClock::UnixNow() const {
+    using namespace std::chrono;
+    return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();
+}
+
+int SystemClock::LocalHour() const {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return 0;
+    return local.tm_hour;
+}
