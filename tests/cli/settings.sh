@@ -10,7 +10,7 @@ failures=0
 check() {  # name, expected status, pattern expected on stderr, settings text
   local name="$1" want="$2" pattern="$3"
   printf '%s\n' "$4" >"$tmp/settings.toml"
-  echo "expect page welcome" >"$tmp/script.qms"
+  printf "frames 3\nexpect page welcome\n" >"$tmp/script.qms"
   "$app" --headless --script "$tmp/script.qms" --settings "$tmp/settings.toml" --data-dir "$tmp/data" \
     >"$tmp/out" 2>"$tmp/err"
   local got=$?

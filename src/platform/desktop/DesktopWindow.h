@@ -3,9 +3,11 @@
 // ImGui draws the retained scene every frame. Escape is the back key.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Error.h"
+#include "platform/engine/Component.h"
 #include "platform/headless/FrameDriver.h"
 
 class Engine;
@@ -26,12 +28,34 @@ public:
     static Result<std::unique_ptr<DesktopWindow>> Open(Engine& engine, const WindowOptions& options);
     ~DesktopWindow() override;
 
+    // Input, then the user's actions of the previous frame, Engine::Tick,
+    // drawing, buffer swap, completions.
     void RunFrame(bool paced) override;
+    // Writes the frame drawn last.
     Result<void> Screenshot(const std::string& path) override;
     bool QuitRequested() const override;
 
     // Runs frames until the window is closed.
     void RunUntilClosed();
+
+    // Where the last frame's time went, in seconds.
+    struct FrameTimings {
+        double input = 0;   // SDL events and the ImGui backends' per-frame queries
+        double tick = 0;    // queued actions and Engine::Tick
+        double scene = 0;   // laying out and recording the scene (ImGui, CPU only)
+        double render = 0;  // OpenGL drawing and the buffer swap
+    };
+    const FrameTimings& lastFrameTimings() const;
+
+    // Where an interactive widget was drawn in the last frame, in window pixels.
+    struct WidgetRect {
+        float x, y, width, height;
+    };
+    std::optional<WidgetRect> WidgetRectForTesting(ObjectId node) const;
+    // User actions collected in the last frame, not yet applied.
+    std::size_t PendingActionsForTesting() const;
+    // GL textures held for pictures.
+    std::size_t TextureCountForTesting() const;
 
     struct Impl;
 

@@ -1,0 +1,578 @@
+// The desktop window driven through real SDL input under a display (Xvfb):
+// user actions are applied in the frame after they happen, only to nodes
+// still alive and widgets still usable; popups cover the page; escape is the
+// back key; screenshots are the frame on screen.
+
+#include "platform/desktop/DesktopWindow.h"
+
+#include <SDL.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "platform/desktop/FontSet.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Builder.h"
+#include "support/FakePlatform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the frame steps see.
+class Probe final : public Component {
+    QM_COMPONENT(Probe)
+public:
+    void Update() override {
+        ++updates;
+        if (engine().BackKeyDown()) ++backFrames;
+    }
+    int updates = 0;
+    int backFrames = 0;
+};
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.virtualClock = &fake.clock;
+        auto opened = DesktopWindow::Open(engine, options);
+        ASSERT_TRUE(opened) << opened.error().message;
+        window = std::move(*opened);
+        dir = fs::temp_directory_path() / ("qm_window_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        window.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    void Frames(int n = 1) {
+        for (int i = 0; i < n; ++i) window->RunFrame(false);
+    }
+
+    // A left click at the centre of a widget drawn in the last frame: the
+    // pointer moves there, then the button goes down and up in two frames,
+    // as ImGui sees a click.
+    void Click(const Node& node) {
+        auto r = window->WidgetRectForTesting(node.id());
+        ASSERT_TRUE(r) << node.name() << " was not drawn as an interactive widget";
+        ClickAt(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height / 2));
+    }
+    void ClickAt(int x, int y) {
+        MoveTo(x, y);
+        PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+        Frames();
+        PushButton(SDL_MOUSEBUTTONUP, x, y);
+        Frames();
+    }
+    void MoveTo(int x, int y) {
+        SDL_Window* w = SDL_GL_GetCurrentWindow();
+        SDL_WarpMouseInWindow(w, x, y);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(w);
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+        Frames(2);
+    }
+    static void PushButton(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    // Down and up in separate frames: ImGui reads a key's state once a frame.
+    void PressKey(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+        Frames();
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    static void PushText(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+
+    // A page: a column of a counting button, an input field and a toggle.
+    Node& MakePage() {
+        auto root = ui::Panel("page");
+        root->style.fill = true;
+        root->style.background = Colors::Background;
+        root->style.padding = 20;
+        root->style.spacing = 12;
+        probe = &root->AddComponent<Probe>();
+        Node& b = root->AddChild(ui::MakeButton("buttonCount", "Count"));
+        button = b.As<Button>();
+        button->onClick.AddListener([this] {
+            ++clicks;
+            clickFrame = engine.frameCount();
+        });
+        Node& f = root->AddChild(ui::Input("inputName", "Name"));
+        field = f.As<InputField>();
+        field->onValueChanged.AddListener([this](const std::string& t) { changes.push_back(t); });
+        field->onEndEdit.AddListener([this](const std::string& t) { ended.push_back(t); });
+        Node& t = root->AddChild(ui::MakeToggle("toggleNews", "Send me news"));
+        toggle = t.As<Toggle>();
+        toggle->onValueChanged.AddListener([this](bool on) { toggled.push_back(on); });
+        return engine.Instantiate(std::move(root), Layer::Page);
+    }
+
+    FakePlatform fake;
+    Engine engine{fake.platform};
+    std::unique_ptr<DesktopWindow> window;
+    fs::path dir;
+
+    Probe* probe = nullptr;
+    Button* button = nullptr;
+    InputField* field = nullptr;
+    Toggle* toggle = nullptr;
+    int clicks = 0;
+    std::uint64_t clickFrame = 0;
+    std::vector<std::string> changes, ended;
+    std::vector<bool> toggled;
+};
+
+TEST_F(DesktopWindowTest, AClickIsAppliedAtTheStartOfTheNextFrame) {
+    Node& page = MakePage();
+    Frames(2);
+    Node& b = *page.Find("buttonCount");
+    auto r = window->WidgetRectForTesting(b.id());
+    ASSERT_TRUE(r);
+    MoveTo(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
+    PushButton(SDL_MOUSEBUTTONDOWN, 0, 0);
+    Frames();
+    PushButton(SDL_MOUSEBUTTONUP, 0, 0);
+    Frames();
+    // Seen while drawing, not yet applied.
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(window->PendingActionsForTesting(), 1u);
+    const std::uint64_t before = engine.frameCount();
+    Frames();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clickFrame, before);  // before that frame's Tick counted it
+    EXPECT_EQ(window->PendingActionsForTesting(), 0u);
+    Frames(3);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopWindowTest, AnActionForANodeDestroyedMeanwhileIsDropped) {
+    Node& page = MakePage();
+    Frames(2);
+    Node& b = *page.Find("buttonCount");
+    auto r = window->WidgetRectForTesting(b.id());
+    ASSERT_TRUE(r);
+    MoveTo(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
+    PushButton(SDL_MOUSEBUTTONDOWN, 0, 0);
+    Frames();
+    PushButton(SDL_MOUSEBUTTONUP, 0, 0);
+    Frames();
+    ASSERT_EQ(window->PendingActionsForTesting(), 1u);
+    // Destroyed between the frames: the queued click names a node that is gone.
+    engine.Destroy(page);
+    engine.Tick(0);
+    Frames();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(window->PendingActionsForTesting(), 0u);
+}
+
+TEST_F(DesktopWindowTest, AButtonMadeUnusableBeforeItsClickIsAppliedIgnoresIt) {
+    Node& page = MakePage();
+    Frames(2);
+    Node& b = *page.Find("buttonCount");
+    auto r = window->WidgetRectForTesting(b.id());
+    ASSERT_TRUE(r);
+    MoveTo(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
+    PushButton(SDL_MOUSEBUTTONDOWN, 0, 0);
+    Frames();
+    PushButton(SDL_MOUSEBUTTONUP, 0, 0);
+    Frames();
+    ASSERT_EQ(window->PendingActionsForTesting(), 1u);
+    button->usable = false;
+    Frames();
+    EXPECT_EQ(clicks, 0);
+    // Unusable buttons take no clicks at all.
+    EXPECT_FALSE(window->WidgetRectForTesting(b.id()));
+    ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
+    Frames();
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(DesktopWindowTest, HiddenAndTransparentSubtreesAreNotInteractive) {
+    Node& page = MakePage();
+    Frames(2);
+    Node& b = *page.Find("buttonCount");
+    ASSERT_TRUE(window->WidgetRectForTesting(b.id()));
+    b.visible = false;
+    Frames();
+    EXPECT_FALSE(window->WidgetRectForTesting(b.id()));
+    b.visible = true;
+    ui::AddOpacityGroup(page, 0);
+    Frames();
+    EXPECT_FALSE(window->WidgetRectForTesting(b.id()));
+}
+
+TEST_F(DesktopWindowTest, APopupCoversThePage) {
+    Node& page = MakePage();
+    Frames(2);
+    auto r = window->WidgetRectForTesting(page.Find("buttonCount")->id());
+    ASSERT_TRUE(r);
+    auto popup = ui::Panel("popup");
+    Node& card = popup->AddChild(ui::Card("card"));
+    card.AddChild(ui::Title("textTitle", "Hello"));
+    int closes = 0;
+    card.AddChild(ui::MakeButton("buttonClose", "Close"))
+        .As<Button>()
+        ->onClick.AddListener([&] { ++closes; });
+    Node& p = engine.Instantiate(std::move(popup), Layer::Popup);
+    Frames(2);
+    // The page's button is under the backdrop.
+    ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
+    Frames();
+    EXPECT_EQ(clicks, 0);
+    // The popup's own button works, and is centred in the window.
+    Node& close = *p.Find("buttonClose");
+    auto c = window->WidgetRectForTesting(close.id());
+    ASSERT_TRUE(c);
+    EXPECT_NEAR(c->x + c->width / 2, 210, 2);
+    Click(close);
+    Frames();
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(DesktopWindowTest, TypingChangesTheFieldAndEnterEndsTheEdit) {
+    Node& page = MakePage();
+    field->characterLimit = 5;
+    Frames(2);
+    Click(*page.Find("inputName"));
+    PushText("Ada L");
+    PushText("ovelace");
+    Frames(2);
+    EXPECT_EQ(field->text, "Ada L");  // the limit holds while typing
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), "Ada L");
+    EXPECT_TRUE(ended.empty());
+    PressKey(SDLK_RETURN);
+    Frames(3);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended.back(), "Ada L");
+}
+
+TEST_F(DesktopWindowTest, ClickingElsewhereEndsTheEditBeforeTheClickIsApplied) {
+    Node& page = MakePage();
+    std::vector<std::string> events;
+    field->onEndEdit.AddListener([&](const std::string& t) { events.push_back("end " + t); });
+    button->onClick.AddListener([&] { events.push_back("click"); });
+    Frames(2);
+    Click(*page.Find("inputName"));
+    PushText("abc");
+    Frames(2);
+    Click(*page.Find("buttonCount"));
+    Frames();
+    EXPECT_EQ(events, (std::vector<std::string>{"end abc", "click"}));
+}
+
+TEST_F(DesktopWindowTest, AFieldShowsTextSetByTheLogicWhenNotBeingEdited) {
+    Node& page = MakePage();
+    Frames(2);
+    field->text = "set by logic";
+    Frames(2);
+    Click(*page.Find("inputName"));
+    PressKey(SDLK_END);
+    PushText("!");
+    Frames(3);
+    EXPECT_EQ(field->text, "set by logic!");
+}
+
+TEST_F(DesktopWindowTest, ClickingAToggleFlipsIt) {
+    Node& page = MakePage();
+    Frames(2);
+    Click(*page.Find("toggleNews"));
+    Frames();
+    EXPECT_TRUE(toggle->isOn);
+    EXPECT_EQ(toggled, std::vector<bool>{true});
+    Click(*page.Find("toggleNews"));
+    Frames();
+    EXPECT_FALSE(toggle->isOn);
+}
+
+TEST_F(DesktopWindowTest, PickingADropdownOptionSelectsIt) {
+    auto root = ui::Panel("page");
+    root->style.padding = 20;
+    Node& d = root->AddChild(ui::MakeDropdown("dropdownCountry", {"Germany", "France", "Italy"}));
+    auto* dropdown = d.As<Dropdown>();
+    std::vector<int> picked;
+    dropdown->onValueChanged.AddListener([&](int i) { picked.push_back(i); });
+    engine.Instantiate(std::move(root), Layer::Page);
+    Frames(2);
+    auto r = window->WidgetRectForTesting(d.id());
+    ASSERT_TRUE(r);
+    Click(d);  // opens the list under the field
+    Frames();
+    // Options are 34 px tall, below the field, in a list with 6 px of padding.
+    ClickAt(static_cast<int>(r->x + 40), static_cast<int>(r->y + r->height + 6 + 34 * 2 + 17));
+    Frames();
+    EXPECT_EQ(dropdown->value, 2);
+    EXPECT_EQ(picked, std::vector<int>{2});
+}
+
+TEST_F(DesktopWindowTest, EscapeIsTheBackKeyForOneFrame) {
+    MakePage();
+    Frames(2);
+    PressKey(SDLK_ESCAPE);
+    Frames(3);
+    EXPECT_EQ(probe->backFrames, 1);
+}
+
+TEST_F(DesktopWindowTest, ClosingTheWindowRequestsQuit) {
+    MakePage();
+    Frames();
+    EXPECT_FALSE(window->QuitRequested());
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    Frames();
+    EXPECT_TRUE(window->QuitRequested());
+}
+
+TEST_F(DesktopWindowTest, AScrollViewFollowsItsValueBothWays) {
+    auto root = ui::Panel("page");
+    root->style.fill = true;
+    Node& list = root->AddChild(ui::MakeScrollbar("scrollOffers"));
+    auto* bar = list.As<Scrollbar>();
+    std::vector<float> reported;
+    bar->onValueChanged.AddListener([&](float v) { reported.push_back(v); });
+    for (int i = 0; i < 40; ++i) list.AddChild(ui::MakeButton("buttonOffer", "Offer " + std::to_string(i)));
+    Node& page = engine.Instantiate(std::move(root), Layer::Page);
+    Frames(2);
+    const auto all = page.FindAll("buttonOffer");
+    EXPECT_TRUE(window->WidgetRectForTesting(all.front()->id()));
+    EXPECT_FALSE(window->WidgetRectForTesting(all.back()->id()));  // below the fold
+
+    // Set by the logic: the view goes to the bottom, and nothing is reported back.
+    bar->value = 0;
+    Frames(5);
+    EXPECT_TRUE(window->WidgetRectForTesting(all.back()->id()));
+    EXPECT_FALSE(window->WidgetRectForTesting(all.front()->id()));
+    EXPECT_TRUE(reported.empty());
+
+    // Scrolled by the user: the value follows, through the event.
+    MoveTo(200, 400);
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    e.wheel.y = 3;  // up
+    SDL_PushEvent(&e);
+    Frames(3);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_GT(bar->value, 0.0f);
+    EXPECT_LT(bar->value, 1.0f);
+    EXPECT_EQ(bar->value, reported.back());
+}
+
+TEST_F(DesktopWindowTest, AScreenshotIsTheWindowAsAPng) {
+    EXPECT_FALSE(window->Screenshot((dir / "early.png").string()));  // nothing drawn yet
+    MakePage();
+    Frames(2);
+    const fs::path png = dir / "shot.png";
+    ASSERT_TRUE(window->Screenshot(png.string()));
+    std::ifstream in(png, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(header[1], 'P');
+    EXPECT_EQ(header[2], 'N');
+    const auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(be32(16), 420);  // IHDR width
+    EXPECT_EQ(be32(20), 860);  // and height
+
+    auto bad = window->Screenshot((dir / "no" / "such" / "dir.png").string());
+    ASSERT_FALSE(bad);
+    EXPECT_NE(bad.error().message.find("dir.png"), std::string::npos);
+}
+
+TEST_F(DesktopWindowTest, AVirtualClockAdvancesOneSixtiethAFrame) {
+    fake.clock.Set(1000);
+    Frames(120);
+    EXPECT_EQ(fake.clock.UnixNow(), 1002.0);
+    EXPECT_FLOAT_EQ(engine.deltaTime(), 1.0f / 60);
+}
+
+// Every widget kind on one page, a bottom menu and a popup: it draws, and
+// the picture's texture lives as long as its image. With QM_SCREENSHOT_DIR
+// set the screenshots are kept there for a look.
+TEST_F(DesktopWindowTest, AGalleryOfEveryWidgetDrawsAndPicturesReleaseTheirTextures) {
+    auto image = std::make_shared<Image>();
+    image->width = image->height = 32;
+    image->rgba.resize(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            std::uint8_t* p = &image->rgba[static_cast<std::size_t>(y * 32 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 8);
+            p[1] = static_cast<std::uint8_t>(y * 8);
+            p[2] = 200;
+            p[3] = 255;
+        }
+
+    auto root = ui::Panel("page");
+    root->style.fill = true;
+    root->style.background = Colors::Background;
+    ui::AddOpacityGroup(*root);
+    Style body;
+    body.padding = 20;
+    body.spacing = 14;
+    Node& b = root->AddChild(ui::Panel("body", body));
+    b.AddChild(ui::Title("textTitle", "Good evening, Ada"));
+    Node& balance = b.AddChild(ui::Card("cardBalance"));
+    Node& row = balance.AddChild(ui::Row("row", 12));
+    Node& pic = row.AddChild(ui::MakePicture("imageAvatar", 56, 56, Colors::White, true));
+    pic.As<Picture>()->image = image;
+    Node& texts = row.AddChild(ui::Panel("texts"));
+    texts.AddChild(ui::Text("textCoins", "12,480 coins", 24, Colors::Accent, Align::Start, true));
+    texts.AddChild(ui::Text("textHint", "Earn more by completing offers and surveys below.", 14, Colors::Grey));
+    Node& buttons = b.AddChild(ui::Row("buttons", 10));
+    buttons.AddChild(ui::MakeButton("buttonEarn", "Earn"));
+    buttons.AddChild(ui::MakeButton("buttonLocked", "Locked")).As<Button>()->usable = false;
+    buttons.AddChild(ui::LinkButton("buttonLink", "Details"));
+    b.AddChild(ui::Input("inputEmail", "E-mail address"));
+    b.AddChild(ui::Input("inputPassword", "Password", true)).As<InputField>()->text = "secret";
+    b.AddChild(ui::MakeDropdown("dropdownCountry", {"Germany", "France", "Italy"}));
+    b.AddChild(ui::MakeToggle("toggleNews", "Send me news about offers", true));
+    Node& list = b.AddChild(ui::MakeScrollbar("scrollOffers"));
+    list.style.spacing = 10;
+    for (int i = 0; i < 8; ++i) {
+        Node& card = list.AddChild(ui::Card("objectOffers"));
+        Node& r = card.AddChild(ui::Row("row", 12));
+        r.AddChild(ui::MakePicture("imageIcon", 44, 44, Color{0.2f + 0.1f * static_cast<float>(i), 0.5f, 0.9f, 1}));
+        Node& t = r.AddChild(ui::Panel("texts"));
+        t.style.spacing = 2;
+        t.AddChild(ui::Text("textName", "Offer number " + std::to_string(i + 1), 16, Colors::Text, Align::Start, true));
+        t.AddChild(ui::Text("textReward", "+" + std::to_string(250 * (i + 1)) + " coins", 14, Colors::Accent));
+    }
+    engine.Instantiate(std::move(root), Layer::Page);
+
+    Style menuStyle;
+    menuStyle.bottom = true;
+    menuStyle.row = true;
+    menuStyle.padding = 8;
+    menuStyle.spacing = 6;
+    menuStyle.background = Colors::White;
+    auto menu = ui::Panel("menuCanvas", menuStyle);
+    for (const char* name : {"Home", "Earn", "Store", "History", "Profile"})
+        menu->AddChild(ui::MakeButton("mainMenuButtons", name, {0.62f, 0.62f, 0.66f, 1}));
+    engine.Instantiate(std::move(menu), Layer::Menu);
+    Frames(3);
+    EXPECT_EQ(window->TextureCountForTesting(), 1u);
+    const char* keep = std::getenv("QM_SCREENSHOT_DIR");
+    const fs::path out = keep ? fs::path(keep) : dir;
+    ASSERT_TRUE(window->Screenshot((out / "gallery.png").string()));
+
+    auto popup = ui::Panel("popup");
+    ui::AddOpacityGroup(*popup);
+    Node& card = popup->AddChild(ui::Card("card"));
+    card.style.spacing = 12;
+    card.AddChild(ui::Title("textTitle", "Offer started"));
+    card.AddChild(ui::Text("textMessage", "Complete the offer within 24 hours to receive your coins.", 16,
+                           Colors::DarkGrey, Align::Center));
+    card.AddChild(ui::MakeButton("buttonClose", "Got it"));
+    engine.Instantiate(std::move(popup), Layer::Popup);
+    Frames(3);
+    ASSERT_TRUE(window->Screenshot((out / "gallery_popup.png").string()));
+
+    // The image is dropped; its texture goes at the next release of unused assets.
+    pic.As<Picture>()->image.reset();
+    image.reset();
+    Frames();
+    EXPECT_EQ(window->TextureCountForTesting(), 1u);
+    engine.ReleaseUnusedAssets();
+    Frames();
+    EXPECT_EQ(window->TextureCountForTesting(), 0u);
+}
+
+TEST_F(DesktopWindowTest, ASecondWindowIsRefused) {
+    FakePlatform other;
+    Engine otherEngine{other.platform};
+    auto second = DesktopWindow::Open(otherEngine, WindowOptions{});
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.error().message.find("already open"), std::string::npos);
+    MakePage();
+    Frames();  // the first one goes on
+    EXPECT_TRUE(window->WidgetRectForTesting(engine.Roots(Layer::Page)[0]->Find("buttonCount")->id()));
+}
+
+TEST(FontSet, AMissingFontIsAWarningAndTheBuiltInFontStandsIn) {
+    ImGui::CreateContext();
+    MemoryLog log;
+    FontSet fonts;
+    fonts.Load(*ImGui::GetIO().Fonts, log, "no/such/fonts/");
+    EXPECT_TRUE(fonts.fallback());
+    EXPECT_TRUE(log.Contains("no/such/fonts/DejaVuSans.ttf"));
+    EXPECT_NE(fonts.Pick(24, true), nullptr);
+    EXPECT_EQ(fonts.Pick(24, true), fonts.Body());
+    ImGui::DestroyContext();
+}
+
+TEST(FontSet, ALabelGetsTheNearestLoadedSizeInItsWeight) {
+    ImGui::CreateContext();
+    MemoryLog log;
+    FontSet fonts;
+    fonts.Load(*ImGui::GetIO().Fonts, log);
+    ASSERT_FALSE(fonts.fallback()) << "DejaVu Sans (fonts-dejavu-core) is not installed";
+    ASSERT_TRUE(ImGui::GetIO().Fonts->Build());
+    struct Case {
+        float asked;
+        bool bold;
+        float got;
+    };
+    for (const Case& c : {Case{16, false, 16}, Case{24, true, 24}, Case{15.2f, false, 16}, Case{22.5f, true, 24},
+                          Case{8, false, 14}, Case{60, true, 32}}) {
+        ImFont* f = fonts.Pick(c.asked, c.bold);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->FontSize, c.got) << c.asked;
+        EXPECT_EQ(fonts.Pick(c.asked, !c.bold)->FontSize, c.got) << c.asked;
+        EXPECT_NE(f, fonts.Pick(c.asked, !c.bold)) << "regular and bold are different faces";
+    }
+    ImGui::DestroyContext();
+}
+
+TEST(DesktopWindowOpen, WithoutADisplayOpenFailsWithAMessage) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    FakePlatform fake;
+    Engine engine{fake.platform};
+    auto opened = DesktopWindow::Open(engine, WindowOptions{});
+    ::unsetenv("SDL_VIDEODRIVER");
+    if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened.error().message.empty());
+}
+
+}  // namespace
