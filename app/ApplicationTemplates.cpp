@@ -24,7 +24,8 @@ ApplicationTemplates MakeApplicationTemplates() {
     p.coins = Placeholder("coins", "Earn coins");
     p.store = Placeholder("withdraw", "Store");
     p.transactions = Placeholder("transactions", "History");
-    p.profile = Placeholder("profile", "Profile");
+    // The profile page leads to the about page.
+    p.profile = [] { return PlaceholderCanvas::Template("profile", "Profile", {{"navAboutUs", "About us", "aboutUs"}}); };
     p.tutorialOffer = Placeholder("tutorialOffer", "Tutorial offer");
     p.listings = Placeholder("viewListings", "Listings");
     p.listing = Placeholder("viewListing", "Listing");

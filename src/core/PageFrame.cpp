@@ -11,7 +11,9 @@ std::unique_ptr<Node> Make(std::string name) {
     s.fill = true;
     s.background = Colors::Background;
     auto root = ui::Panel(std::move(name), s);
-    ui::AddOpacityGroup(*root);
+    // Transparent from the start: a page is drawn once before its fade-in
+    // begins, and must not flash at full opacity in that frame.
+    ui::AddOpacityGroup(*root, 0);
     root->AddComponent<PageController>();
     Style body;
     body.padding = 20;

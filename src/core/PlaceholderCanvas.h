@@ -4,9 +4,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Node;
 
 namespace PlaceholderCanvas {
-std::unique_ptr<Node> Template(std::string pageName, std::string title);
-}
+
+// A navigation button the placeholder keeps from the real page's template.
+struct NavLink {
+    std::string node;   // e.g. "navAboutUs"
+    std::string label;
+    std::string page;
+};
+
+std::unique_ptr<Node> Template(std::string pageName, std::string title, std::vector<NavLink> links = {});
+
+}  // namespace PlaceholderCanvas
