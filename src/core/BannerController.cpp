@@ -7,13 +7,13 @@
 void BannerController::Start() {
     // Recorded on the first frame, so a popup opened in the same frame as a
     // page switch belongs to the new page.
-    if (Controller* c = Controller::Find(engine())) pageCreated = c->page;
+    controller_ = Controller::Find(engine());
+    if (controller_) pageCreated = controller_->page;
     group_ = node().As<OpacityGroup>();
 }
 
 void BannerController::Update() {
-    Controller* c = Controller::Find(engine());
-    if (c && c->page != pageCreated && closeOnPageChange) OnClose();
+    if (controller_ && controller_->page != pageCreated && closeOnPageChange) OnClose();
     if (fadeOut) {
         if (!group_) {
             OnClose();

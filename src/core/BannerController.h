@@ -6,6 +6,7 @@
 
 #include "platform/engine/Component.h"
 
+class Controller;
 struct OpacityGroup;
 
 class BannerController final : public Component {
@@ -25,5 +26,6 @@ public:
     bool fadeOut = false;
 
 private:
+    Controller* controller_ = nullptr;  // lives for the whole run
     OpacityGroup* group_ = nullptr;
 };

@@ -13,13 +13,13 @@
 
 #include "platform/Platform.h"
 #include "platform/desktop/FontSet.h"
-#include "platform/time/FramePacer.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TextureCache.h"
 #include "platform/desktop/Theme.h"
 #include "platform/desktop/UiActionQueue.h"
 #include "platform/engine/Engine.h"
+#include "platform/time/FramePacer.h"
 
 namespace {
 
