@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "core/MainMenu.h"
 #include "platform/desktop/FontSet.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
@@ -163,11 +164,7 @@ TEST_F(DesktopWindowTest, AClickIsAppliedAtTheStartOfTheNextFrame) {
     Node& b = *page.Find("buttonCount");
     auto r = window->WidgetRectForTesting(b.id());
     ASSERT_TRUE(r);
-    MoveTo(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
-    PushButton(SDL_MOUSEBUTTONDOWN, 0, 0);
-    Frames();
-    PushButton(SDL_MOUSEBUTTONUP, 0, 0);
-    Frames();
+    ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
     // Seen while drawing, not yet applied.
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(window->PendingActionsForTesting(), 1u);
@@ -186,11 +183,7 @@ TEST_F(DesktopWindowTest, AnActionForANodeDestroyedMeanwhileIsDropped) {
     Node& b = *page.Find("buttonCount");
     auto r = window->WidgetRectForTesting(b.id());
     ASSERT_TRUE(r);
-    MoveTo(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
-    PushButton(SDL_MOUSEBUTTONDOWN, 0, 0);
-    Frames();
-    PushButton(SDL_MOUSEBUTTONUP, 0, 0);
-    Frames();
+    ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
     ASSERT_EQ(window->PendingActionsForTesting(), 1u);
     // Destroyed between the frames: the queued click names a node that is gone.
     engine.Destroy(page);
@@ -206,11 +199,7 @@ TEST_F(DesktopWindowTest, AButtonMadeUnusableBeforeItsClickIsAppliedIgnoresIt) {
     Node& b = *page.Find("buttonCount");
     auto r = window->WidgetRectForTesting(b.id());
     ASSERT_TRUE(r);
-    MoveTo(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
-    PushButton(SDL_MOUSEBUTTONDOWN, 0, 0);
-    Frames();
-    PushButton(SDL_MOUSEBUTTONUP, 0, 0);
-    Frames();
+    ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
     ASSERT_EQ(window->PendingActionsForTesting(), 1u);
     button->usable = false;
     Frames();
@@ -477,16 +466,7 @@ TEST_F(DesktopWindowTest, AGalleryOfEveryWidgetDrawsAndPicturesReleaseTheirTextu
     }
     engine.Instantiate(std::move(root), Layer::Page);
 
-    Style menuStyle;
-    menuStyle.bottom = true;
-    menuStyle.row = true;
-    menuStyle.padding = 8;
-    menuStyle.spacing = 6;
-    menuStyle.background = Colors::White;
-    auto menu = ui::Panel("menuCanvas", menuStyle);
-    for (const char* name : {"Home", "Earn", "Store", "History", "Profile"})
-        menu->AddChild(ui::MakeButton("mainMenuButtons", name, {0.62f, 0.62f, 0.66f, 1}));
-    engine.Instantiate(std::move(menu), Layer::Menu);
+    engine.Instantiate(MainMenu::Template(), Layer::Menu);
     Frames(3);
     EXPECT_EQ(window->TextureCountForTesting(), 1u);
     const char* keep = std::getenv("QM_SCREENSHOT_DIR");

@@ -13,14 +13,16 @@
 
 #include <fmt/format.h>
 
+#include "platform/text/Ascii.h"
+
 extern char** environ;
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using ascii::HasSpaceOrControl;
+using ascii::IsAlpha;
+using ascii::IsDigit;
+using ascii::Lower;
 
 // The scheme in lower case when the address starts with one ("HTTPS:" ->
 // "https"), else empty. Bounded, so a log line never carries much of an address.
@@ -34,12 +36,6 @@ std::string SchemeOf(std::string_view url) {
         scheme += Lower(c);
     }
     return scheme;
-}
-
-bool HasSpaceOrControl(std::string_view s) {
-    for (unsigned char c : s)
-        if (c <= 0x20 || c == 0x7f) return true;
-    return false;
 }
 
 }  // namespace

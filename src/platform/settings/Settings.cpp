@@ -14,6 +14,7 @@
 #include <toml++/toml.h>
 
 #include "platform/settings/UserDirs.h"
+#include "platform/text/Ascii.h"
 
 namespace {
 
@@ -85,32 +86,19 @@ constexpr const char* kTables[] = {"backend", "identity", "providers", "ads", "a
 constexpr int kMinWindow = 200;
 constexpr int kMaxWindow = 4000;
 
-bool IsAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using ascii::HasSpaceOrControl;
+using ascii::Lower;
+using ascii::StartsWithNoCase;
 
 bool IsBareKey(std::string_view k) {
     if (k.empty()) return false;
     for (unsigned char c : k)
-        if (!(IsAsciiAlnum(c) || c == '_' || c == '-')) return false;
+        if (!(ascii::IsAlnum(static_cast<char>(c)) || c == '_' || c == '-')) return false;
     return true;
 }
 
 // Keys come from the file: quote odd ones so a newline in a key can't forge a log line.
 std::string DisplayKey(std::string_view k) { return IsBareKey(k) ? std::string(k) : fmt::format("{:?}", k); }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(s[i]) != prefix[i]) return false;
-    return true;
-}
-
-bool HasSpaceOrControl(std::string_view s) {
-    for (unsigned char c : s)
-        if (c <= 0x20 || c == 0x7f) return true;
-    return false;
-}
 
 bool IsLoopbackHost(const std::string& host, bool bracketed) {
     if (bracketed) {
@@ -161,7 +149,7 @@ std::optional<std::string> CheckUrl(std::string_view url, Kind kind) {
             if (port.empty()) return "has a malformed port";
         }
         for (unsigned char c : host)
-            if (!(IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_')) return "has a malformed host";
+            if (!(ascii::IsAlnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_')) return "has a malformed host";
     }
     if (host.empty()) return "has no host";
     if (!port.empty()) {
@@ -201,7 +189,7 @@ std::optional<std::string> CheckEmail(std::string_view value, std::string* norma
     std::string_view domain = address.substr(at + 1);
     if (domain.front() == '.' || domain.back() == '.' || domain.find("..") != std::string_view::npos) return kWhat;
     for (unsigned char c : domain)
-        if (!(IsAsciiAlnum(c) || c == '-' || c == '.')) return kWhat;
+        if (!(ascii::IsAlnum(static_cast<char>(c)) || c == '-' || c == '.')) return kWhat;
     *normalized = fmt::format("mailto:{}{}", address, query);
     return std::nullopt;
 }
@@ -229,7 +217,7 @@ std::optional<std::string> CheckText(Kind kind, std::string& value) {
     }
     case Kind::SigningKey: {
         bool ok = value.size() == 40;
-        for (unsigned char c : value) ok = ok && IsAsciiAlnum(c);
+        for (unsigned char c : value) ok = ok && ascii::IsAlnum(static_cast<char>(c));
         if (!ok) return "must be 40 letters and digits";
         return std::nullopt;
     }
