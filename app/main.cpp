@@ -19,8 +19,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/ScriptRunner.h"
+#include "platform/http/CurlHttp.h"
 #include "platform/log/SpdLog.h"
 #include "platform/storage/FileStorage.h"
+#include "platform/time/IcuCulture.h"
 
 namespace {
 
@@ -84,7 +86,12 @@ int main(int argc, char** argv) {
     Clock& clock = virtualClock ? static_cast<Clock&>(*virtualClock) : systemClock;
     DesktopDevice device(log, settings.app.locale);
 
-    Platform platform{clock, *storage, device, log, settings};
+    CurlHttpOptions httpOptions;
+    httpOptions.caFile = settings.backend.ca_file;
+    CurlHttp http(log, httpOptions);
+    IcuCulture culture(device.Locale());
+
+    Platform platform{clock, http, *storage, device, log, culture, settings};
     Engine engine(platform);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
 

@@ -1,6 +1,7 @@
 #pragma once
-// A Platform of fakes for unit tests: manual clock, in-memory storage, a device
-// that records the addresses it was asked to open, a log kept in memory.
+// A Platform of fakes for unit tests: manual clock, scripted HTTP, in-memory
+// storage, a device that records the addresses it was asked to open, a log kept
+// in memory, and the real ICU culture of en_US (deterministic: rendered in UTC).
 
 #include <map>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
+#include "platform/time/IcuCulture.h"
+#include "support/FakeHttp.h"
 
 class MemoryStorage final : public Storage {
 public:
@@ -51,9 +54,11 @@ struct FakePlatform {
     ManualClock clock{1'700'000'000.0, 12};
     MemoryStorage storage;
     FakeDevice device;
+    FakeHttp http;
     MemoryLog log;
+    IcuCulture culture{"en_US"};
     Settings settings = TestSettings();
-    Platform platform{clock, storage, device, log, settings};
+    Platform platform{clock, http, storage, device, log, culture, settings};
 };
 
 // Steps an engine the way the frame loop does, advancing the clock 1/60 s a frame.

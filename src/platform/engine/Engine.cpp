@@ -174,6 +174,7 @@ void Engine::RemovePoller(PollerId id) {
 }
 
 void Engine::DeliverCompletions() {
+    platform_.http.Poll();
     auto pollers = pollers_;
     for (auto& [id, poll] : pollers) poll();
     std::vector<Completion> batch;

@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder: the request signature and text utilities land here.
