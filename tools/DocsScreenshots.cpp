@@ -9,6 +9,7 @@
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
 #include "core/Controller.h"
+#include "core/SaveController.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/engine/Engine.h"
 #include "support/FakePlatform.h"
@@ -23,7 +24,7 @@ struct Scene {
 
 bool Render(const Scene& scene, const std::string& dir) {
     FakePlatform fake;
-    if (scene.returningUser) fake.storage.files["data.bin"] = "";
+    if (scene.returningUser) fake.storage.files["data.bin"] = SaveController().Encode();
     Engine engine(fake.platform);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     WindowOptions options;

@@ -88,9 +88,4 @@ void Controller::DisplayMessage(const std::string& title, const std::string& mes
     if (auto* banner = popup.GetComponent<GeneralMessageBanner>()) banner->Display(title, message);
 }
 
-// Saving, loading, the country list and the advertising id arrive with the
-// persistence and identity code; until then a run keeps its defaults.
-void Controller::Save() {}
-void Controller::Load() {}
-void Controller::LoadOther() {}
 void Controller::GetGoogleAdvertisingID() { googleAdvertisingId = platform().device.AdvertisingId(); }

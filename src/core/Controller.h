@@ -42,10 +42,15 @@ public:
     void SetPage(const Template& pageTemplate);
     void SetMenuButton(int number);
 
-    // --- persistence and identity (filled in with the save file and locale support) ---
+    // --- persistence and identity ---
     void Save();
-    void Load();
+    // Restores the saved fields and the side files. False, with the state
+    // untouched, when "/data.bin" is missing or cannot be decoded.
+    bool Load();
     void LoadOther();
+    void SaveMyOffers();
+    void SaveTransactions();
+    void SaveGiveaways();
     void GetGoogleAdvertisingID();
 
     // --- popups ---

@@ -21,8 +21,9 @@ std::unique_ptr<Node> LaunchingCanvas::Template() {
 void LaunchingCanvas::InitalLoad() {
     Controller* c = Controller::Find(engine());
     if (!c) return;
-    if (engine().platform().storage.Exists("/data.bin")) {
-        c->Load();
+    // A save file that cannot be decoded is set aside by Load: the run then
+    // starts like a first one.
+    if (engine().platform().storage.Exists("/data.bin") && c->Load()) {
         c->firstStart = false;
         c->SwitchPage("home");
         if (c->menuCanvas) c->menuCanvas->visible = true;

@@ -6,13 +6,15 @@
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
 #include "core/Controller.h"
+#include "core/SaveController.h"
 #include "platform/engine/Engine.h"
 #include "support/FakePlatform.h"
 
 class AppFixture : public ::testing::Test {
 protected:
     void Launch(bool withSaveFile = false) {
-        if (withSaveFile) fake.storage.files["data.bin"] = "";
+        // A save file of a default record: the launch loads it and opens "home".
+        if (withSaveFile) fake.storage.files["data.bin"] = SaveController().Encode();
         controller = &CreateApplication(engine, MakeApplicationTemplates());
         Step(3);  // controller start, launch page, first real page
     }

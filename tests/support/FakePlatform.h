@@ -28,6 +28,14 @@ public:
         files.erase(Key(name));
         return {};
     }
+    Result<void> Rename(std::string_view from, std::string_view to) override {
+        auto it = files.find(Key(from));
+        if (it == files.end()) return Fail("no such file: " + Key(from));
+        std::string bytes = std::move(it->second);
+        files.erase(it);
+        files[Key(to)] = std::move(bytes);
+        return {};
+    }
     std::string PathOf(std::string_view name) const override { return "mem:/" + Key(name); }
     static std::string Key(std::string_view name) {
         if (!name.empty() && name.front() == '/') name.remove_prefix(1);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/json/JsonRecord.h"
 #include "platform/ui/Widget.h"
 
 struct OfferClass {
@@ -37,3 +38,7 @@ struct OfferClass {
         std::int32_t date = 0;      // Unix time
     };
 };
+
+// The side files' member order; the picture is never written or read.
+QM_JSON_RECORD(OfferClass::Offer, id, title, provider, reward, requirements, clickUrl, handlerUrl, photoUrl, status)
+QM_JSON_RECORD(OfferClass::Transaction, name, provider, transactionId, offerId, payout, status, date)

@@ -166,4 +166,16 @@ Result<void> FileStorage::Delete(std::string_view name) {
     return {};
 }
 
+Result<void> FileStorage::Rename(std::string_view from, std::string_view to) {
+    auto source = CheckName(from);
+    if (!source) return std::unexpected(source.error());
+    auto target = CheckName(to);
+    if (!target) return std::unexpected(target.error());
+    if (renameat(dirFd_, source->c_str(), dirFd_, target->c_str()) != 0)
+        return Fail(fmt::format("cannot rename {} to {}: {}", PathOf(*source), PathOf(*target), ErrnoText(errno)));
+    if (fsync(dirFd_) != 0)
+        return Fail(fmt::format("cannot rename {}: syncing the directory: {}", PathOf(*source), ErrnoText(errno)));
+    return {};
+}
+
 std::string DefaultDataDir() { return UserAppDir("XDG_DATA_HOME", ".local/share"); }

@@ -27,6 +27,7 @@ public:
     // target, fsync of the directory. On failure the target keeps its content.
     Result<void> Write(std::string_view name, std::string_view bytes) override;
     Result<void> Delete(std::string_view name) override;
+    Result<void> Rename(std::string_view from, std::string_view to) override;
     std::string PathOf(std::string_view name) const override;
 
     const std::string& Dir() const { return dir_; }

@@ -17,6 +17,8 @@ public:
     virtual Result<void> Write(std::string_view name, std::string_view bytes) = 0;
     // Deleting a file that does not exist is not an error.
     virtual Result<void> Delete(std::string_view name) = 0;
+    // Moves a file to another name atomically, replacing what that name held.
+    virtual Result<void> Rename(std::string_view from, std::string_view to) = 0;
     // For log lines: where a name lives.
     virtual std::string PathOf(std::string_view name) const = 0;
 };

@@ -1,0 +1,128 @@
+// The controller's share of persistence: the save file through SaveData, the
+// three side files here. A file that exists but cannot be decoded is set
+// aside and treated as missing, so a launch never stops on it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Controller.h"
+#include "core/SaveData.h"
+#include "platform/Platform.h"
+#include "platform/engine/Engine.h"
+#include "platform/json/JsonRecord.h"
+
+namespace {
+
+constexpr std::string_view kMyOffersFile = "/AdGateMedia_MyOffers.json";
+constexpr std::string_view kTransactionsFile = "/Transactions.json";
+constexpr std::string_view kGiveawaysFile = "/Giveaways.txt";
+
+void WriteSideFile(Platform& platform, std::string_view name, std::string_view text) {
+    if (auto written = platform.storage.Write(name, text); !written)
+        platform.log.Error("Saving " + std::string(name) + " failed: " + written.error().message);
+}
+
+// The text of a side file, or nothing when it is missing or unreadable.
+std::optional<std::string> ReadSideFile(Platform& platform, std::string_view name) {
+    if (!platform.storage.Exists(name)) return std::nullopt;
+    auto text = platform.storage.Read(name);
+    if (!text) {
+        platform.log.Error("Loading " + std::string(name) + " failed: " + text.error().message);
+        return std::nullopt;
+    }
+    return std::move(*text);
+}
+
+template <class T>
+std::optional<std::vector<T>> ReadSideArray(Platform& platform, std::string_view name) {
+    auto text = ReadSideFile(platform, name);
+    if (!text) return std::nullopt;
+    auto list = json::ReadArray<T>(*text);
+    if (!list) {
+        SaveData::SetAside(platform.storage, platform.log, name, list.error().message);
+        return std::nullopt;
+    }
+    return std::move(*list);
+}
+
+}  // namespace
+
+void Controller::Save() {
+    SaveData::Save(*this);
+}
+
+bool Controller::Load() {
+    Platform& p = platform();
+    std::optional<SaveController> saved = SaveData::Load(p.storage, p.log);
+    if (!saved) return false;
+
+    coins = saved->coins;
+    coinValue = saved->coinValue;
+    coinBuyValue = saved->coinBuyValue;
+    userId = std::move(saved->userId);
+    token = std::move(saved->token);
+    woodChests = saved->woodChests;
+    ironChests = saved->ironChests;
+    bronzeChests = saved->bronzeChests;
+    silverChests = saved->silverChests;
+    goldChests = saved->goldChests;
+    firstName = std::move(saved->firstName);
+    lastName = std::move(saved->lastName);
+    email = std::move(saved->email);
+    phoneNumber = std::move(saved->phoneNumber);
+    paypalEmail = std::move(saved->paypalEmail);
+    bitcoinAddress = std::move(saved->bitcoinAddress);
+    steamProfileUrl = std::move(saved->steamProfileUrl);
+    steamTradeUrl = std::move(saved->steamTradeUrl);
+    coinsEarned = saved->coinsEarned;
+    coinsSpent = saved->coinsSpent;
+    lastDailyReward = saved->lastDailyReward;
+    finishedTutorialOffer = saved->finishedTutorialOffer;
+    usedReferralCode = saved->usedReferralCode;
+    hasConfirmedCountry = saved->hasConfirmedCountry;
+    countryName = std::move(saved->countryName);
+    countryCode = std::move(saved->countryCode);
+    downloadOfferImages = saved->downloadOfferImages;
+    // One more run. Wraps at the top like unchecked 32-bit arithmetic instead of overflowing.
+    sessionNumber = static_cast<std::int32_t>(static_cast<std::uint32_t>(saved->sessionNumber) + 1u);
+
+    if (auto offers = ReadSideArray<OfferClass::Offer>(p, kMyOffersFile)) myOffers = std::move(*offers);
+    for (const OfferClass::Offer& offer : myOffers)
+        if (offer.status == "0") ++nonCompletedOffersAmount;
+
+    if (auto list = ReadSideArray<OfferClass::Transaction>(p, kTransactionsFile)) transactions = std::move(*list);
+
+    if (auto text = ReadSideFile(p, kGiveawaysFile)) {
+        // Every piece counts, empty ones too: an empty file gives one empty id.
+        std::string_view rest = *text;
+        for (;;) {
+            std::size_t comma = rest.find(',');
+            participatingGiveaways.emplace_back(rest.substr(0, comma));
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return true;
+}
+
+// The country list and the country detection arrive with the locale support.
+void Controller::LoadOther() {}
+
+void Controller::SaveMyOffers() {
+    WriteSideFile(platform(), kMyOffersFile, json::WriteArray(myOffers));
+}
+
+void Controller::SaveTransactions() {
+    WriteSideFile(platform(), kTransactionsFile, json::WriteArray(transactions));
+}
+
+void Controller::SaveGiveaways() {
+    std::string text;
+    for (std::size_t i = 0; i < participatingGiveaways.size(); ++i) {
+        if (i) text += ',';
+        text += participatingGiveaways[i];
+    }
+    WriteSideFile(platform(), kGiveawaysFile, text);
+}

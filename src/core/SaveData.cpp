@@ -1,0 +1,79 @@
+#include "core/SaveData.h"
+
+#include "core/Controller.h"
+#include "platform/Platform.h"
+#include "platform/engine/Engine.h"
+
+SaveController::SaveController(const Controller& c)
+    : coins(c.coins),
+      coinValue(c.coinValue),
+      coinBuyValue(c.coinBuyValue),
+      userId(c.userId),
+      token(c.token),
+      woodChests(c.woodChests),
+      ironChests(c.ironChests),
+      bronzeChests(c.bronzeChests),
+      silverChests(c.silverChests),
+      goldChests(c.goldChests),
+      firstName(c.firstName),
+      lastName(c.lastName),
+      email(c.email),
+      phoneNumber(c.phoneNumber),
+      paypalEmail(c.paypalEmail),
+      bitcoinAddress(c.bitcoinAddress),
+      steamProfileUrl(c.steamProfileUrl),
+      steamTradeUrl(c.steamTradeUrl),
+      coinsEarned(c.coinsEarned),
+      coinsSpent(c.coinsSpent),
+      lastDailyReward(c.lastDailyReward),
+      finishedTutorialOffer(c.finishedTutorialOffer),
+      usedReferralCode(c.usedReferralCode),
+      hasConfirmedCountry(c.hasConfirmedCountry),
+      countryName(c.countryName),
+      countryCode(c.countryCode),
+      downloadOfferImages(c.downloadOfferImages),
+      sessionNumber(c.sessionNumber) {}
+
+bool SaveData::Save(const Controller& scriptController) {
+    Platform& platform = scriptController.engine().platform();
+    auto written = platform.storage.Write(kFileName, SaveController(scriptController).Encode());
+    if (!written) {
+        platform.log.Error("Saving the state failed: " + written.error().message);
+        return false;
+    }
+    return true;
+}
+
+std::optional<SaveController> SaveData::Load(Storage& storage, Log& log) {
+    log.Debug(Directory(storage));
+    if (!storage.Exists(kFileName)) {
+        log.Error("File not found in: " + storage.PathOf(kFileName));
+        return std::nullopt;
+    }
+    auto bytes = storage.Read(kFileName);
+    if (!bytes) {
+        // Not known to be corrupt: leave it where it is for the next run.
+        log.Error("Loading the state failed: " + bytes.error().message);
+        return std::nullopt;
+    }
+    auto record = SaveController::Decode(*bytes);
+    if (!record) {
+        SetAside(storage, log, kFileName, record.error().message);
+        return std::nullopt;
+    }
+    return std::move(*record);
+}
+
+void SaveData::SetAside(Storage& storage, Log& log, std::string_view name, std::string_view reason) {
+    const std::string aside = std::string(name) + ".corrupt";
+    log.Error(storage.PathOf(name) + " cannot be read: " + std::string(reason) + "; kept as " + storage.PathOf(aside));
+    if (auto moved = storage.Rename(name, aside); !moved) log.Error(moved.error().message);
+}
+
+std::string SaveData::Directory(const Storage& storage) {
+    // Storage names the path of a file only; the directory is what precedes it.
+    std::string path = storage.PathOf("/x");
+    path.resize(path.size() - 1);
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}

@@ -1,0 +1,265 @@
+#pragma once
+// Records read from and written to JSON.
+//
+// A record is described once, after its type, at global namespace scope:
+//
+//     QM_JSON_RECORD(OfferClass::Transaction, name, provider, transactionId, offerId, payout, status, date)
+//     QM_JSON_RECORD_NAMED(SomeType, (wireName, "wire-name"), (other, "other"))
+//
+// The description lists the members that are read and written, in the order
+// they are written. Members it does not list (a picture, a cache) are neither
+// read nor written.
+//
+// Member types: std::string, std::int32_t, std::int64_t, bool, float, double,
+// a described record, and std::vector of any of these.
+//
+// Reading is tolerant: names match without regard to ASCII case, unknown
+// members are skipped, missing members and null keep the record's defaults, a
+// number, true/false, an object or an array read into a text keep their JSON
+// text ("1.50" stays "1.50"), a numeric text reads into a number. A value of
+// the wrong shape, malformed JSON or invalid UTF-8 fail the whole read with a
+// reason naming the member. Duplicate members: the last one wins.
+//
+// Writing is compact, in declaration order; floating members are written in
+// their shortest round-trip form.
+//
+// The description is a table of type-erased member accessors, so the parsers
+// stay out of this header and every record shares one reader and one writer.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Error.h"
+
+namespace json {
+namespace detail {
+
+enum class Kind : std::uint8_t { String, Int32, Int64, Bool, Float, Double, Record, Vector, BoolVector };
+
+struct TypeInfo;
+
+// One described member: its wire name, where it lives in a record and what it holds.
+struct FieldInfo {
+    std::string_view name;
+    void* (*address)(void* record);
+    const TypeInfo* (*type)();
+};
+
+struct TypeInfo {
+    Kind kind;
+    // Kind::Record
+    const FieldInfo* fields = nullptr;
+    std::size_t fieldCount = 0;
+    std::uint64_t nameLengths = 0;  // bit n set: a name of n bytes (n < 63), bit 63: a longer one
+    // Kind::Vector and Kind::BoolVector
+    const TypeInfo* (*element)() = nullptr;
+    void (*clear)(void* vector) = nullptr;
+    std::size_t (*size)(const void* vector) = nullptr;
+    void* (*append)(void* vector) = nullptr;                         // Kind::Vector: a new default element
+    const void* (*at)(const void* vector, std::size_t i) = nullptr;  // Kind::Vector
+    void (*appendBool)(void* vector,
+                       bool value) = nullptr;  // Kind::BoolVector (std::vector<bool> has no element addresses)
+    bool (*boolAt)(const void* vector, std::size_t i) = nullptr;
+};
+
+// Specialised by QM_JSON_RECORD for every described record.
+template <class T>
+struct Describe;
+
+template <class T>
+concept Described = requires {
+    Describe<T>::fields;
+};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+
+template <class T>
+inline constexpr bool kAlwaysFalse = false;
+
+template <class E>
+void VectorClear(void* v) {
+    static_cast<std::vector<E>*>(v)->clear();
+}
+template <class E>
+std::size_t VectorSize(const void* v) {
+    return static_cast<const std::vector<E>*>(v)->size();
+}
+template <class E>
+void* VectorAppend(void* v) {
+    return &static_cast<std::vector<E>*>(v)->emplace_back();
+}
+template <class E>
+const void* VectorAt(const void* v, std::size_t i) {
+    return &(*static_cast<const std::vector<E>*>(v))[i];
+}
+inline void BoolVectorAppend(void* v, bool value) {
+    static_cast<std::vector<bool>*>(v)->push_back(value);
+}
+inline bool BoolVectorAt(const void* v, std::size_t i) {
+    return (*static_cast<const std::vector<bool>*>(v))[i];
+}
+
+template <class T>
+const TypeInfo* TypeInfoOf();
+
+constexpr std::uint64_t NameLengthBit(std::size_t length) { return std::uint64_t{1} << (length < 63 ? length : 63); }
+
+template <class T>
+constexpr TypeInfo MakeTypeInfo() {
+    if constexpr (std::is_same_v<T, std::string>) {
+        return TypeInfo{Kind::String};
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return TypeInfo{Kind::Bool};
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 4) {
+        return TypeInfo{Kind::Int32};
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 8) {
+        return TypeInfo{Kind::Int64};
+    } else if constexpr (std::is_same_v<T, float>) {
+        return TypeInfo{Kind::Float};
+    } else if constexpr (std::is_same_v<T, double>) {
+        return TypeInfo{Kind::Double};
+    } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+        TypeInfo info{Kind::BoolVector};
+        info.element = &TypeInfoOf<bool>;
+        info.clear = &VectorClear<bool>;
+        info.size = &VectorSize<bool>;
+        info.appendBool = &BoolVectorAppend;
+        info.boolAt = &BoolVectorAt;
+        return info;
+    } else if constexpr (IsVector<T>::value) {
+        using E = typename T::value_type;
+        static_assert(std::is_same_v<T, std::vector<E>>, "vectors with a custom allocator are not supported");
+        TypeInfo info{Kind::Vector};
+        info.element = &TypeInfoOf<E>;
+        info.clear = &VectorClear<E>;
+        info.size = &VectorSize<E>;
+        info.append = &VectorAppend<E>;
+        info.at = &VectorAt<E>;
+        return info;
+    } else if constexpr (Described<T>) {
+        static_assert(std::is_default_constructible_v<T>, "a JSON record needs a default constructor");
+        TypeInfo info{Kind::Record, Describe<T>::fields, sizeof(Describe<T>::fields) / sizeof(FieldInfo)};
+        for (const FieldInfo& field : Describe<T>::fields) info.nameLengths |= NameLengthBit(field.name.size());
+        return info;
+    } else {
+        static_assert(kAlwaysFalse<T>, "unsupported JSON member type: describe the record with QM_JSON_RECORD");
+        return TypeInfo{Kind::String};
+    }
+}
+
+template <class T>
+inline constexpr TypeInfo kTypeInfo = MakeTypeInfo<T>();
+
+template <class T>
+const TypeInfo* TypeInfoOf() {
+    return &kTypeInfo<T>;
+}
+
+template <class P>
+struct MemberTraits;
+template <class C, class M>
+struct MemberTraits<M C::*> {
+    using Member = M;
+};
+
+template <class T, auto P>
+void* MemberAddress(void* record) {
+    return &(static_cast<T*>(record)->*P);
+}
+
+// Reached only in constant evaluation, where it makes the description ill-formed.
+inline void WireNameMustNotHoldQuotesOrBackslashes() {}
+
+template <class T, auto P>
+constexpr FieldInfo MakeField(std::string_view name) {
+    using M = typename MemberTraits<decltype(P)>::Member;
+    static_assert(!std::is_const_v<M> && !std::is_reference_v<M>, "a JSON member must be a plain data member");
+    // The reader compares keys as written against the names.
+    for (char c : name)
+        if (c == '"' || c == '\\') WireNameMustNotHoldQuotesOrBackslashes();
+    return FieldInfo{name, &MemberAddress<T, P>, &TypeInfoOf<std::remove_cv_t<M>>};
+}
+
+enum class Shape : std::uint8_t { Object, Array };
+
+// The top level must be `shape`; `out` is a default record or an empty vector of `type`.
+Result<void> Read(std::string_view text, Shape shape, void* out, const TypeInfo& type);
+std::string Write(const void* value, const TypeInfo& type);
+
+}  // namespace detail
+
+// Reads one record; the top level must be an object.
+template <class T>
+Result<T> ReadObject(std::string_view text) {
+    T record{};
+    Result<void> read = detail::Read(text, detail::Shape::Object, &record, *detail::TypeInfoOf<T>());
+    if (!read) return Fail(std::move(read.error().message));
+    return record;
+}
+
+// Reads a list of records; the top level must be an array of objects (a null
+// element gives a default record).
+template <class T>
+Result<std::vector<T>> ReadArray(std::string_view text) {
+    std::vector<T> records;
+    Result<void> read = detail::Read(text, detail::Shape::Array, &records, *detail::TypeInfoOf<std::vector<T>>());
+    if (!read) return Fail(std::move(read.error().message));
+    return records;
+}
+
+template <class T>
+std::string WriteObject(const T& record) {
+    static_assert(detail::Described<T>, "describe the record with QM_JSON_RECORD");
+    return detail::Write(&record, *detail::TypeInfoOf<T>());
+}
+
+// "[" record "," record "]"; "[]" when empty.
+template <class T>
+std::string WriteArray(const std::vector<T>& records) {
+    return detail::Write(&records, *detail::TypeInfoOf<std::vector<T>>());
+}
+
+// True for one well-formed JSON document of any kind (strict: no trailing content).
+bool IsValid(std::string_view text);
+
+}  // namespace json
+
+// --- description macros --------------------------------------------------------
+
+#define QM_JSON_PARENS ()
+#define QM_JSON_EXPAND(...) QM_JSON_EXPAND4(QM_JSON_EXPAND4(QM_JSON_EXPAND4(QM_JSON_EXPAND4(__VA_ARGS__))))
+#define QM_JSON_EXPAND4(...) QM_JSON_EXPAND3(QM_JSON_EXPAND3(QM_JSON_EXPAND3(QM_JSON_EXPAND3(__VA_ARGS__))))
+#define QM_JSON_EXPAND3(...) QM_JSON_EXPAND2(QM_JSON_EXPAND2(QM_JSON_EXPAND2(QM_JSON_EXPAND2(__VA_ARGS__))))
+#define QM_JSON_EXPAND2(...) QM_JSON_EXPAND1(QM_JSON_EXPAND1(QM_JSON_EXPAND1(QM_JSON_EXPAND1(__VA_ARGS__))))
+#define QM_JSON_EXPAND1(...) __VA_ARGS__
+
+#define QM_JSON_FOR_EACH(macro, Type, ...) __VA_OPT__(QM_JSON_EXPAND(QM_JSON_FOR_EACH_HELPER(macro, Type, __VA_ARGS__)))
+#define QM_JSON_FOR_EACH_HELPER(macro, Type, first, ...) \
+    macro(Type, first) __VA_OPT__(, QM_JSON_FOR_EACH_AGAIN QM_JSON_PARENS(macro, Type, __VA_ARGS__))
+#define QM_JSON_FOR_EACH_AGAIN() QM_JSON_FOR_EACH_HELPER
+
+#define QM_JSON_FIELD(Type, member) json::detail::MakeField<Type, &Type::member>(#member)
+#define QM_JSON_PAIR_MEMBER(member, name) member
+#define QM_JSON_PAIR_NAME(member, name) name
+#define QM_JSON_FIELD_NAMED(Type, pair) \
+    json::detail::MakeField<Type, &Type::QM_JSON_PAIR_MEMBER pair>(QM_JSON_PAIR_NAME pair)
+
+#define QM_JSON_RECORD(Type, ...)                                                                                 \
+    template <>                                                                                                   \
+    struct json::detail::Describe<Type> {                                                                         \
+        static constexpr json::detail::FieldInfo fields[] = {QM_JSON_FOR_EACH(QM_JSON_FIELD, Type, __VA_ARGS__)}; \
+    };
+
+#define QM_JSON_RECORD_NAMED(Type, ...)                                \
+    template <>                                                        \
+    struct json::detail::Describe<Type> {                              \
+        static constexpr json::detail::FieldInfo fields[] = {          \
+            QM_JSON_FOR_EACH(QM_JSON_FIELD_NAMED, Type, __VA_ARGS__)}; \
+    };
