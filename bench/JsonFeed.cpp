@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +85,39 @@ void ReadObjectRoot(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(ReadObjectRoot)->Unit(benchmark::kMillisecond);
+
+// Both in turn, each iteration: on a shared machine the two timings of one
+// iteration see the same load, so their ratio is steadier than two runs'.
+void MappingOverBareParse(benchmark::State& state) {
+    const std::string& text = FeedText();
+    simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    std::vector<double> ratios;
+    double bare = 0, mapped = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root) != simdjson::SUCCESS) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+        auto t1 = std::chrono::steady_clock::now();
+        {
+            auto records = json::ReadObject<feedbench::Root>(text);
+            if (!records) state.SkipWithError("mapping failed");
+            benchmark::DoNotOptimize(records);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        double a = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        double b = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        bare += a;
+        mapped += b;
+        ratios.push_back(b / a);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["bare_ms"] = bare / static_cast<double>(state.iterations());
+    state.counters["mapped_ms"] = mapped / static_cast<double>(state.iterations());
+    state.counters["median_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(MappingOverBareParse)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void WriteArrayOffers(benchmark::State& state) {
     auto root = json::ReadObject<feedbench::Root>(FeedText());

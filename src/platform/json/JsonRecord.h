@@ -14,18 +14,27 @@
 // a described record, and std::vector of any of these.
 //
 // Reading is tolerant: names match without regard to ASCII case, unknown
-// members are skipped, missing members and null keep the record's defaults, a
-// number, true/false, an object or an array read into a text keep their JSON
-// text ("1.50" stays "1.50"), a numeric text reads into a number. A value of
-// the wrong shape, malformed JSON or invalid UTF-8 fail the whole read with a
-// reason naming the member. Duplicate members: the last one wins.
+// members are skipped, missing members and null keep the record's defaults
+// (a null in a list gives a default element), a number, true/false, an object
+// or an array read into a text keep their JSON text ("1.50" stays "1.50"), a
+// numeric text reads into a number ("12", "-7", "+5" into an integer), "true"
+// and "false" in any case into a bool. Anything else fails the whole read with
+// a reason naming the member ("member 'offers[3].payout': expected an
+// integer, ..."): a fraction, an exponent or an out-of-range value for an
+// integer, a text that is not a number for a number, an array where an object
+// belongs, malformed JSON anywhere (skipped members included), invalid UTF-8,
+// nesting deeper than 512. Duplicate members: the last one wins (a record
+// member read twice takes the members of both, the later ones winning).
 //
 // Writing is compact, in declaration order; floating members are written in
-// their shortest round-trip form.
+// their shortest round-trip form (with an exponent rather than more than 18
+// digits), NaN and infinities as null; bytes of a text that are not UTF-8 as
+// U+FFFD.
 //
 // The description is a table of type-erased member accessors, so the parsers
 // stay out of this header and every record shares one reader and one writer.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,10 +68,11 @@ struct TypeInfo {
     const TypeInfo* (*element)() = nullptr;
     void (*clear)(void* vector) = nullptr;
     std::size_t (*size)(const void* vector) = nullptr;
-    void* (*append)(void* vector) = nullptr;                         // Kind::Vector: a new default element
-    const void* (*at)(const void* vector, std::size_t i) = nullptr;  // Kind::Vector
-    void (*appendBool)(void* vector,
-                       bool value) = nullptr;  // Kind::BoolVector (std::vector<bool> has no element addresses)
+    // Kind::Vector: a new default element, an element
+    void* (*append)(void* vector) = nullptr;
+    const void* (*at)(const void* vector, std::size_t i) = nullptr;
+    // Kind::BoolVector, whose elements have no addresses
+    void (*appendBool)(void* vector, bool value) = nullptr;
     bool (*boolAt)(const void* vector, std::size_t i) = nullptr;
 };
 
@@ -109,7 +119,9 @@ inline bool BoolVectorAt(const void* v, std::size_t i) {
 template <class T>
 const TypeInfo* TypeInfoOf();
 
-constexpr std::uint64_t NameLengthBit(std::size_t length) { return std::uint64_t{1} << (length < 63 ? length : 63); }
+constexpr std::uint64_t NameLengthBit(std::size_t length) {
+    return std::uint64_t{1} << (length < 63 ? length : 63);
+}
 
 template <class T>
 constexpr TypeInfo MakeTypeInfo() {
@@ -190,7 +202,28 @@ constexpr FieldInfo MakeField(std::string_view name) {
 enum class Shape : std::uint8_t { Object, Array };
 
 // The top level must be `shape`; `out` is a default record or an empty vector of `type`.
-Result<void> Read(std::string_view text, Shape shape, void* out, const TypeInfo& type);
+// `capacity`: how many bytes from text.data() may be read (the parser reads
+// a little past the end of the text); unless that reaches 64 bytes past the
+// end and the text is followed by a NUL, the text is first copied into a
+// padded buffer.
+Result<void> Read(std::string_view text, std::size_t capacity, Shape shape, void* out, const TypeInfo& type);
+
+template <class T>
+Result<T> ReadRecord(std::string_view text, std::size_t capacity) {
+    T record{};
+    Result<void> read = Read(text, capacity, Shape::Object, &record, *TypeInfoOf<T>());
+    if (!read) return Fail(std::move(read.error().message));
+    return record;
+}
+
+template <class T>
+Result<std::vector<T>> ReadRecords(std::string_view text, std::size_t capacity) {
+    std::vector<T> records;
+    Result<void> read = Read(text, capacity, Shape::Array, &records, *TypeInfoOf<std::vector<T>>());
+    if (!read) return Fail(std::move(read.error().message));
+    return records;
+}
+
 std::string Write(const void* value, const TypeInfo& type);
 
 }  // namespace detail
@@ -198,20 +231,26 @@ std::string Write(const void* value, const TypeInfo& type);
 // Reads one record; the top level must be an object.
 template <class T>
 Result<T> ReadObject(std::string_view text) {
-    T record{};
-    Result<void> read = detail::Read(text, detail::Shape::Object, &record, *detail::TypeInfoOf<T>());
-    if (!read) return Fail(std::move(read.error().message));
-    return record;
+    return detail::ReadRecord<T>(text, 0);
+}
+
+// The same for a std::string (a response body, a file): it is read where it
+// is, without a copy, when its spare capacity covers the parser's padding.
+template <class T, class S>
+requires std::same_as<S, std::string> Result<T> ReadObject(const S& text) {
+    return detail::ReadRecord<T>(text, text.capacity());
 }
 
 // Reads a list of records; the top level must be an array of objects (a null
 // element gives a default record).
 template <class T>
 Result<std::vector<T>> ReadArray(std::string_view text) {
-    std::vector<T> records;
-    Result<void> read = detail::Read(text, detail::Shape::Array, &records, *detail::TypeInfoOf<std::vector<T>>());
-    if (!read) return Fail(std::move(read.error().message));
-    return records;
+    return detail::ReadRecords<T>(text, 0);
+}
+
+template <class T, class S>
+requires std::same_as<S, std::string> Result<std::vector<T>> ReadArray(const S& text) {
+    return detail::ReadRecords<T>(text, text.capacity());
 }
 
 template <class T>
@@ -226,7 +265,8 @@ std::string WriteArray(const std::vector<T>& records) {
     return detail::Write(&records, *detail::TypeInfoOf<std::vector<T>>());
 }
 
-// True for one well-formed JSON document of any kind (strict: no trailing content).
+// True for one well-formed JSON document of any kind, nothing after it, by
+// the reader's rules (any number the grammar allows, nesting up to 512).
 bool IsValid(std::string_view text);
 
 }  // namespace json

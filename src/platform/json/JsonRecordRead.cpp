@@ -7,6 +7,7 @@
 
 #include <simdjson.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -112,14 +113,21 @@ struct Context {
     std::string reason;
     std::vector<std::string> path;  // "payout", "[3]", "offers"
     int depth = 0;
+    const char* limit = nullptr;  // the end of the document's padding
 
-    bool Fail(std::string why) {
-        reason = std::move(why);
+    // Failing is rare: out of line, so that the reading loops stay small.
+    [[gnu::noinline, gnu::cold]] bool Fail(const char* why) {
+        reason = why;
         return false;
     }
-    bool Fail(simdjson::error_code code) { return Fail(std::string(Describe(code))); }
-    bool Mismatch(const char* expected, od::json_type found) {
-        return Fail(std::string("expected ") + expected + ", found " + TypeName(found));
+    [[gnu::noinline, gnu::cold]] bool Fail(simdjson::error_code code) { return Fail(Describe(code)); }
+    [[gnu::noinline, gnu::cold]] bool Mismatch(const char* expected, od::json_type found) {
+        reason = std::string("expected ") + expected + ", found " + TypeName(found);
+        return false;
+    }
+    [[gnu::noinline, gnu::cold]] bool At(std::string_view where) {
+        path.emplace_back(where);
+        return false;
     }
 
     std::string Message() const {
@@ -138,6 +146,12 @@ struct Context {
     do {                                                 \
         if (auto code_ = (expr)) return ctx.Fail(code_); \
     } while (false)
+
+std::uint64_t Load8(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
 
 std::string_view TrimRight(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
@@ -296,6 +310,28 @@ bool ReadBool(od::value& v, od::json_type type, void* out, Context& ctx) {
     return ctx.Mismatch("true or false", type);
 }
 
+// Whether a text holds a backslash, eight bytes at a time.
+bool HasBackslash(std::string_view s) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    constexpr std::uint64_t kBackslashes = kOnes * '\\';
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t x = Load8(s.data() + i) ^ kBackslashes;
+        if ((x - kOnes) & ~x & kHighs) return true;
+    }
+    for (; i < s.size(); ++i)
+        if (s[i] == '\\') return true;
+    return false;
+}
+
+// A string value's bytes between its quotes, as written.
+std::string_view StringContent(od::value& v) {
+    std::string_view token = TrimRight(v.raw_json_token());
+    return token.substr(1, token.size() - 2);
+}
+
+bool Validate(std::string_view text, Context& ctx);
+
 bool ReadText(od::value& v, od::json_type type, std::string& out, Context& ctx) {
     std::string_view text;
     switch (type) {
@@ -318,6 +354,8 @@ bool ReadText(od::value& v, od::json_type type, std::string& out, Context& ctx) 
             QM_JSON_TRY(v.get_object().get(object));
             QM_JSON_TRY(object.raw_json().get(text));
             text = TrimRight(text);
+            // simdjson hands out the text without looking inside it.
+            if (!Validate(text, ctx)) return false;
             break;
         }
         case od::json_type::array: {
@@ -325,6 +363,7 @@ bool ReadText(od::value& v, od::json_type type, std::string& out, Context& ctx) 
             QM_JSON_TRY(v.get_array().get(array));
             QM_JSON_TRY(array.raw_json().get(text));
             text = TrimRight(text);
+            if (!Validate(text, ctx)) return false;
             break;
         }
         case od::json_type::null:
@@ -344,6 +383,29 @@ bool SameText(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i]) return false;
     return true;
+}
+
+// Two keys inside the padded document, eight bytes at a time: the padding
+// makes the bytes just past a key readable.
+bool SameKeyInDocument(std::string_view a, std::string_view b) {
+    if constexpr (std::endian::native != std::endian::little) return SameText(a, b);
+    std::size_t n = a.size();
+    if (n != b.size()) return false;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (Load8(a.data() + i) != Load8(b.data() + i)) return false;
+    if (i == n) return true;
+    std::uint64_t mask = ~std::uint64_t{0} >> (8 * (8 - (n - i)));
+    return ((Load8(a.data() + i) ^ Load8(b.data() + i)) & mask) == 0;
+}
+
+// Whether the key starting at `p` is exactly `key`, a key as written elsewhere
+// in the document: its bytes and then the closing quote. The bytes are read a
+// word at a time, so `limit`, the end of the padding, bounds them.
+bool KeyAt(const char* p, std::string_view key, const char* limit) {
+    std::size_t n = key.size();
+    if (n + 8 >= static_cast<std::size_t>(limit - p) || p[n] != '"') return false;
+    return SameKeyInDocument(std::string_view(p, n), key);
 }
 
 // Finds the described member a key names: exact spelling first, in the order
@@ -373,6 +435,7 @@ const FieldInfo* FindField(const TypeInfo& record, std::string_view key, std::si
 std::string_view RawKey(od::field& field) {
     const char* p = field.key().raw();
     const char* q = field.value().raw_json_token().data();
+    if (q[-1] == ':' && q[-2] == '"') return std::string_view(p, static_cast<std::size_t>(q - 2 - p));  // compact
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     do --q;
     while (space(*q));  // to the ":"
@@ -409,20 +472,27 @@ struct KeyMatch {
 };
 using KeyCache = std::vector<KeyMatch>;
 
+// The hot loop: flattening inlines the readers of the scalar members into it.
+#if defined(__GNUC__)
+__attribute__((flatten))
+#endif
 bool ReadRecord(od::object& object, void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) {
     std::size_t hint = 0;
     std::size_t position = 0;
     for (auto item : object) {
         if (item.error()) return ctx.Fail(item.error());
         od::field&& field = std::move(item).value_unsafe();
-        std::string_view raw = RawKey(field);
-        std::string_view key = raw;
+        const char* p = field.key().raw();
+        std::string_view raw;
         const FieldInfo* member;
-        if (cache && position < cache->size() && SameText((*cache)[position].key, raw)) {
+        if (cache && position < cache->size() && KeyAt(p, (*cache)[position].key, ctx.limit)) {
+            raw = std::string_view(p, (*cache)[position].key.size());
             member = (*cache)[position].member;
         } else {
+            raw = RawKey(field);
             bool failed = false;
-            member = MatchKey(field, raw, type, hint, key, ctx, failed);
+            std::string_view decoded;
+            member = MatchKey(field, raw, type, hint, decoded, ctx, failed);
             if (failed) return false;
             if (cache && position < cache->size()) {
                 (*cache)[position] = {raw, member};
@@ -432,16 +502,10 @@ bool ReadRecord(od::object& object, void* out, const TypeInfo& type, Context& ct
         }
         ++position;
         if (!member) {
-            if (!SkipValue(field.value(), ctx)) {
-                ctx.path.emplace_back(key);
-                return false;
-            }
+            if (!SkipValue(field.value(), ctx)) return ctx.At(raw);
             continue;
         }
-        if (!ReadValue(field.value(), member->address(out), *member->type(), ctx, nullptr)) {
-            ctx.path.emplace_back(member->name);
-            return false;
-        }
+        if (!ReadValue(field.value(), member->address(out), *member->type(), ctx, nullptr)) return ctx.At(member->name);
     }
     return true;
 }
@@ -463,10 +527,7 @@ bool ReadVector(od::array& array, void* out, const TypeInfo& type, Context& ctx)
         } else {
             ok = ReadValue(v, type.append(out), element, ctx, records);
         }
-        if (!ok) {
-            ctx.path.push_back("[" + std::to_string(index) + "]");
-            return false;
-        }
+        if (!ok) return ctx.At("[" + std::to_string(index) + "]");
         ++index;
     }
     return true;
@@ -481,8 +542,7 @@ bool SkipValue(od::value& v, Context& ctx) {
         case od::json_type::string: {
             // Stage 1 has checked the quotes, the UTF-8 and the control
             // characters; only escapes remain, and most texts have none.
-            std::string_view token = v.raw_json_token();
-            if (token.find('\\') != std::string_view::npos) {
+            if (HasBackslash(StringContent(v))) {
                 std::string_view text;
                 QM_JSON_TRY(v.get_string().get(text));
             }
@@ -579,6 +639,64 @@ bool ReadValue(od::value& v, void* out, const TypeInfo& type, Context& ctx, KeyC
     return ctx.Fail("unsupported member type");
 }
 
+// Checks one document against the JSON grammar with the reader's own rules
+// (any number the grammar allows, the reader's depth bound), so that what the
+// reader accepts is valid. It has a parser of its own: a text member's raw
+// JSON is checked while the reader's parser is in the middle of its document.
+bool Validate(std::string_view text, Context& ctx) {
+    thread_local od::parser parser;
+    thread_local PaddedCopy copy;
+    const char* padded = copy.Assign(text);
+    od::document doc;
+    QM_JSON_TRY(parser.iterate(padded, text.size(), copy.capacity()).get(doc));
+    od::json_type found;
+    QM_JSON_TRY(doc.type().get(found));
+    switch (found) {
+        case od::json_type::object:
+        case od::json_type::array: {
+            od::value root;
+            QM_JSON_TRY(doc.get_value().get(root));
+            if (!SkipValue(root, ctx)) return false;
+            const char* rest = nullptr;
+            if (doc.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+                return ctx.Fail("malformed JSON: content after the document");
+            return true;
+        }
+        default:
+            break;
+    }
+    // A value alone: its token must be all there is.
+    std::string_view token;
+    QM_JSON_TRY(doc.raw_json_token().get(token));
+    token = TrimRight(token);
+    if (token.data() + token.size() != padded + TrimRight(std::string_view(padded, text.size())).size())
+        return ctx.Fail("malformed JSON: content after the document");
+    switch (found) {
+        case od::json_type::number: {
+            bool integral = false;
+            return IsJsonNumber(token, integral) || ctx.Fail("malformed JSON: bad number");
+        }
+        case od::json_type::string: {
+            std::string_view value;
+            QM_JSON_TRY(doc.get_string().get(value));
+            return true;
+        }
+        case od::json_type::boolean: {
+            bool value = false;
+            QM_JSON_TRY(doc.get_bool().get(value));
+            return true;
+        }
+        case od::json_type::null: {
+            bool isNull = false;
+            QM_JSON_TRY(doc.is_null().get(isNull));
+            return isNull || ctx.Fail("malformed JSON: bad literal");
+        }
+        default:
+            break;
+    }
+    return ctx.Fail("malformed JSON");
+}
+
 bool ReadDocument(od::document& doc, Shape shape, void* out, const TypeInfo& type, Context& ctx) {
     od::json_type found;
     QM_JSON_TRY(doc.type().get(found));
@@ -604,13 +722,20 @@ bool ReadDocument(od::document& doc, Shape shape, void* out, const TypeInfo& typ
 
 }  // namespace
 
-Result<void> Read(std::string_view text, Shape shape, void* out, const TypeInfo& type) {
+Result<void> Read(std::string_view text, std::size_t capacity, Shape shape, void* out, const TypeInfo& type) {
     ThreadState& state = State();
-    const char* padded = state.copy.Assign(text);
+    // In place only when the padding is readable and the text ends with a NUL
+    // (as a std::string does), which stops every scan that runs past a token.
+    const char* padded = text.data();
+    if (capacity < text.size() + simdjson::SIMDJSON_PADDING || padded[text.size()] != '\0') {
+        padded = state.copy.Assign(text);
+        capacity = state.copy.capacity();
+    }
     Context ctx;
+    ctx.limit = padded + text.size() + simdjson::SIMDJSON_PADDING;
     od::document doc;
     bool ok;
-    if (auto code = state.parser.iterate(padded, text.size(), state.copy.capacity()).get(doc)) {
+    if (auto code = state.parser.iterate(padded, text.size(), capacity).get(doc)) {
         ok = ctx.Fail(code);
     } else {
         ok = ReadDocument(doc, shape, out, type, ctx);
@@ -622,11 +747,8 @@ Result<void> Read(std::string_view text, Shape shape, void* out, const TypeInfo&
 }  // namespace detail
 
 bool IsValid(std::string_view text) {
-    thread_local simdjson::dom::parser parser;
-    thread_local detail::PaddedCopy copy;
-    const char* padded = copy.Assign(text);
-    simdjson::dom::element root;
-    return parser.parse(padded, text.size(), false).get(root) == simdjson::SUCCESS;
+    detail::Context ctx;
+    return detail::Validate(text, ctx);
 }
 
 }  // namespace json

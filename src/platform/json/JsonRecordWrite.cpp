@@ -3,6 +3,7 @@
 // RapidJSON 1.1's internal stack compares a null pointer plus an offset before
 // its first allocation; harmless on every target, but clang's pointer-overflow
 // check stops the fuzz build on it, so that check is off inside RapidJSON.
+// RAPIDJSON_SSE2 stays off: in RapidJSON 1.1 its scan lets 0x1A-0x1F through unescaped.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
 #endif
@@ -14,7 +15,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/json/JsonRecord.h"
 
@@ -55,6 +59,15 @@ std::size_t SequenceLength(std::string_view s, std::size_t i) {
 void WriteText(JsonWriter& w, std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
+        // ASCII eight bytes at a time, the rest one sequence at a time.
+        if (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         std::size_t n = SequenceLength(s, i);
         if (n == 0) break;
         i += n;
@@ -85,12 +98,17 @@ void WriteFloating(JsonWriter& w, F value) {
         return;
     }
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest round trip
-    if (ec != std::errc()) {
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest round trip
+    // The shortest form of a large value can be a long run of digits, which
+    // as an integer past 64 bits troubles readers: such a value gets an exponent.
+    std::string_view digits(buffer, r.ptr - buffer);
+    if (r.ec == std::errc() && digits.size() > 18 && digits.find_first_of(".e") == std::string_view::npos)
+        r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    if (r.ec != std::errc()) {
         w.Null();
         return;
     }
-    w.RawValue(buffer, static_cast<std::size_t>(end - buffer), rapidjson::kNumberType);
+    w.RawValue(buffer, static_cast<std::size_t>(r.ptr - buffer), rapidjson::kNumberType);
 }
 
 void WriteValue(JsonWriter& w, const void* p, const TypeInfo& type) {

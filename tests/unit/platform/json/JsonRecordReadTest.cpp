@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                  With([](Sample& s) {
                      s.count = 2;
                      s.tags = {"b", "c"};
+                 })},
+        ReadCase{"a repeated record takes both, the later members winning",
+                 R"({"payout":{"currency":"A","amount":1},"payout":{"amount":2}})", With([](Sample& s) {
+                     s.payout = {"A", 2};
                  })}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,27 +198,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, RefusesSample,
-    testing::Values(FailCase{"empty", "", "empty document"}, FailCase{"only white space", "  \n", "empty document"},
-                    FailCase{"truncated", R"({"text":"a","payouts":[{"amount":1})", "member 'payouts': malformed JSON"},
-                    FailCase{"truncated inside a text", R"({"text":"a)", "malformed JSON"},
-                    FailCase{"a missing comma", R"({"text":"a" "count":1})", "malformed JSON"},
-                    FailCase{"a trailing comma", R"({"text":"a",})", "malformed JSON"},
-                    FailCase{"content after the document", R"({} {})", "malformed JSON"},
-                    FailCase{"a bad literal", R"({"flag":tru})", "member 'flag': malformed JSON"},
-                    FailCase{"a bad number for a text", R"({"text":01})", "member 'text': malformed JSON"},
-                    FailCase{"a bad escape", R"({"text":"\q"})", "member 'text': malformed JSON"},
-                    FailCase{"a lone surrogate", R"({"text":"\ud800"})", "member 'text': malformed JSON"},
-                    FailCase{"a control character in a text", "{\"text\":\"a\x01\"}", "malformed JSON"},
-                    FailCase{"a bad literal in an extra member", R"({"extra":[1,{"a":nul}]})",
-                             "member 'extra': malformed JSON"},
-                    FailCase{"mismatched brackets in an extra member", R"({"extra":[1,2},"x":]})",
-                             "member 'extra': malformed JSON"},
-                    FailCase{"a bad escape in an extra member", R"({"extra":"\x"})", "member 'extra': malformed JSON"},
-                    FailCase{"invalid UTF-8", "{\"text\":\"\xc3\x28\"}", "invalid UTF-8"},
-                    FailCase{"invalid UTF-8 in an extra member", "{\"extra\":\"\xed\xa0\x80\"}", "invalid UTF-8"},
-                    FailCase{"deep nesting in an extra member",
-                             "{\"extra\":" + std::string(5000, '[') + std::string(5000, ']') + "}",
-                             "member 'extra': the document nests too deeply"}));
+    testing::Values(
+        FailCase{"empty", "", "empty document"}, FailCase{"only white space", "  \n", "empty document"},
+        FailCase{"truncated", R"({"text":"a","payouts":[{"amount":1})", "member 'payouts': malformed JSON"},
+        FailCase{"truncated inside a text", R"({"text":"a)", "malformed JSON"},
+        FailCase{"a missing comma", R"({"text":"a" "count":1})", "malformed JSON"},
+        FailCase{"a trailing comma", R"({"text":"a",})", "malformed JSON"},
+        FailCase{"content after the document", R"({} {})", "malformed JSON"},
+        FailCase{"a bad literal", R"({"flag":tru})", "member 'flag': malformed JSON"},
+        FailCase{"a bad number for a text", R"({"text":01})", "member 'text': malformed JSON"},
+        FailCase{"a bad escape", R"({"text":"\q"})", "member 'text': malformed JSON"},
+        FailCase{"a lone surrogate", R"({"text":"\ud800"})", "member 'text': malformed JSON"},
+        FailCase{"a control character in a text", "{\"text\":\"a\x01\"}", "malformed JSON"},
+        FailCase{"a malformed object kept as text", R"({"text":{"a":tru}})", "member 'text': malformed JSON"},
+        FailCase{"a bad literal in an extra member", R"({"extra":[1,{"a":nul}]})", "member 'extra': malformed JSON"},
+        FailCase{"mismatched brackets in an extra member", R"({"extra":[1,2},"x":]})",
+                 "member 'extra': malformed JSON"},
+        FailCase{"a bad escape in an extra member", R"({"extra":"\x"})", "member 'extra': malformed JSON"},
+        FailCase{"invalid UTF-8", "{\"text\":\"\xc3\x28\"}", "invalid UTF-8"},
+        FailCase{"invalid UTF-8 in an extra member", "{\"extra\":\"\xed\xa0\x80\"}", "invalid UTF-8"},
+        FailCase{"deep nesting in an extra member",
+                 "{\"extra\":" + std::string(5000, '[') + std::string(5000, ']') + "}",
+                 "member 'extra': the document nests too deeply"}));
 
 TEST(JsonReadArray, ReadsAListOfRecords) {
     auto empty = json::ReadArray<Payout>("[]");
@@ -284,9 +289,12 @@ TEST(JsonRecordThreads, ReadsRunSideBySide) {
 }
 
 TEST(JsonIsValid, AcceptsOneWellFormedDocumentOfAnyKind) {
-    for (const char* text : {"{}", "[]", "1", "-0.5e3", "\"s\"", "null", "true", " [1, {\"a\":[]}] \n"})
+    // Any number the grammar allows, however large.
+    for (const char* text : {"{}", "[]", "1", "-0.5e3", "\"s\"", "null", "true", " [1, {\"a\":[]}] \n", "1 ",
+                             "[47000000662066257920,1e400]"})
         EXPECT_TRUE(json::IsValid(text)) << text;
-    for (const char* text : {"", "{", "[1,]", "{} {}", "tru", "01", "\"\xff\"", "{\"a\"}", "[1 2]"})
+    for (const char* text :
+         {"", "{", "[1,]", "{} {}", "1 2", "\"a\" \"b\"", "tru", "01", "\"\xff\"", "{\"a\"}", "[1 2]", "[\"\\q\"]"})
         EXPECT_FALSE(json::IsValid(text)) << text;
 }
 

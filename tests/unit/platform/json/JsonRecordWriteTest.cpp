@@ -85,6 +85,23 @@ INSTANTIATE_TEST_SUITE_P(InvalidUtf8, WritesText,
                                          TextCase{"past U+10FFFF", "\xf4\x90\x80\x80x",
                                                   "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdx\""}));
 
+// Every control character alone amid plain text, at every offset, so that a
+// vectorised scan meets each one inside a block of its own.
+TEST(JsonWrite, EscapesEveryControlCharacterAnywhere) {
+    for (int c = 0; c < 0x20; ++c) {
+        for (std::size_t at = 0; at < 32; ++at) {
+            std::string text(64, 'x');
+            text[at] = static_cast<char>(c);
+            std::string written = json::WriteObject(Payout{text, 0});
+            for (char w : written) ASSERT_GE(static_cast<unsigned char>(w), 0x20u) << c << " at " << at;
+            auto back = json::ReadObject<Payout>(written);
+            ASSERT_TRUE(back.has_value()) << back.error().message;
+            EXPECT_EQ(back->currency, text);
+        }
+    }
+    EXPECT_EQ(json::WriteObject(Payout{"\x0b\x1a\x1f", 0}), R"({"currency":"\u000B\u001A\u001F","amount":0})");
+}
+
 TEST(JsonWrite, FloatingMembersInShortestRoundTripForm) {
     struct Case {
         float f;
@@ -96,6 +113,8 @@ TEST(JsonWrite, FloatingMembersInShortestRoundTripForm) {
          {Case{0.1f, 0.1, R"({"f":0.1,"d":0.1})"}, Case{3.0f, -2.0, R"({"f":3,"d":-2})"},
           Case{-0.0f, -0.0, R"({"f":-0,"d":-0})"}, Case{16777216.0f, 1e21, R"({"f":16777216,"d":1e+21})"},
           Case{1e-7f, 5e-324, R"({"f":1e-07,"d":5e-324})"},
+          // Shortest as digits, which would be an integer past 64 bits.
+          Case{1.5e19f, 4.700000066206626e19, R"({"f":1.5e+19,"d":4.700000066206626e+19})"},
           Case{std::numeric_limits<float>::max(), std::numeric_limits<double>::max(),
                R"({"f":3.4028235e+38,"d":1.7976931348623157e+308})"},
           Case{std::numeric_limits<float>::infinity(), nan, R"({"f":null,"d":null})"}}) {
