@@ -58,33 +58,9 @@ bool Controller::Load() {
     std::optional<SaveController> saved = SaveData::Load(p.storage, p.log);
     if (!saved) return false;
 
-    coins = saved->coins;
-    coinValue = saved->coinValue;
-    coinBuyValue = saved->coinBuyValue;
-    userId = std::move(saved->userId);
-    token = std::move(saved->token);
-    woodChests = saved->woodChests;
-    ironChests = saved->ironChests;
-    bronzeChests = saved->bronzeChests;
-    silverChests = saved->silverChests;
-    goldChests = saved->goldChests;
-    firstName = std::move(saved->firstName);
-    lastName = std::move(saved->lastName);
-    email = std::move(saved->email);
-    phoneNumber = std::move(saved->phoneNumber);
-    paypalEmail = std::move(saved->paypalEmail);
-    bitcoinAddress = std::move(saved->bitcoinAddress);
-    steamProfileUrl = std::move(saved->steamProfileUrl);
-    steamTradeUrl = std::move(saved->steamTradeUrl);
-    coinsEarned = saved->coinsEarned;
-    coinsSpent = saved->coinsSpent;
-    lastDailyReward = saved->lastDailyReward;
-    finishedTutorialOffer = saved->finishedTutorialOffer;
-    usedReferralCode = saved->usedReferralCode;
-    hasConfirmedCountry = saved->hasConfirmedCountry;
-    countryName = std::move(saved->countryName);
-    countryCode = std::move(saved->countryCode);
-    downloadOfferImages = saved->downloadOfferImages;
+#define QM_RESTORE_FROM_RECORD(m) m = std::move(saved->m);
+    QM_SAVE_CONTROLLER_FIELDS(QM_RESTORE_FROM_RECORD)
+#undef QM_RESTORE_FROM_RECORD
     // One more run. Wraps at the top like unchecked 32-bit arithmetic instead of overflowing.
     sessionNumber = static_cast<std::int32_t>(static_cast<std::uint32_t>(saved->sessionNumber) + 1u);
 

@@ -15,39 +15,9 @@ struct MemberSpec {
     MemberPtr ptr;
 };
 
-#define QM_SAVE_MEMBER(m) (MemberSpec{#m, &SaveController::m})
+#define QM_SAVE_MEMBER(m) MemberSpec{#m, &SaveController::m},
 
-// The file's member order.
-const MemberSpec kMembers[] = {
-    QM_SAVE_MEMBER(coins),
-    QM_SAVE_MEMBER(coinValue),
-    QM_SAVE_MEMBER(coinBuyValue),
-    QM_SAVE_MEMBER(userId),
-    QM_SAVE_MEMBER(token),
-    QM_SAVE_MEMBER(woodChests),
-    QM_SAVE_MEMBER(ironChests),
-    QM_SAVE_MEMBER(bronzeChests),
-    QM_SAVE_MEMBER(silverChests),
-    QM_SAVE_MEMBER(goldChests),
-    QM_SAVE_MEMBER(firstName),
-    QM_SAVE_MEMBER(lastName),
-    QM_SAVE_MEMBER(email),
-    QM_SAVE_MEMBER(phoneNumber),
-    QM_SAVE_MEMBER(paypalEmail),
-    QM_SAVE_MEMBER(bitcoinAddress),
-    QM_SAVE_MEMBER(steamProfileUrl),
-    QM_SAVE_MEMBER(steamTradeUrl),
-    QM_SAVE_MEMBER(coinsEarned),
-    QM_SAVE_MEMBER(coinsSpent),
-    QM_SAVE_MEMBER(lastDailyReward),
-    QM_SAVE_MEMBER(finishedTutorialOffer),
-    QM_SAVE_MEMBER(usedReferralCode),
-    QM_SAVE_MEMBER(hasConfirmedCountry),
-    QM_SAVE_MEMBER(countryName),
-    QM_SAVE_MEMBER(countryCode),
-    QM_SAVE_MEMBER(downloadOfferImages),
-    QM_SAVE_MEMBER(sessionNumber),
-};
+const MemberSpec kMembers[] = {QM_SAVE_CONTROLLER_FIELDS(QM_SAVE_MEMBER)};
 
 #undef QM_SAVE_MEMBER
 

@@ -15,6 +15,19 @@
 
 class Controller;
 
+// The saved fields in file order. Each is a member of both the save record and
+// the controller under the same name; the codec's table, the copies to and
+// from the controller and the JSON description are all made from this list.
+// clang-format off
+#define QM_SAVE_CONTROLLER_FIELDS(X)                                                                       \
+    X(coins) X(coinValue) X(coinBuyValue) X(userId) X(token)                                               \
+    X(woodChests) X(ironChests) X(bronzeChests) X(silverChests) X(goldChests)                              \
+    X(firstName) X(lastName) X(email) X(phoneNumber) X(paypalEmail) X(bitcoinAddress)                      \
+    X(steamProfileUrl) X(steamTradeUrl) X(coinsEarned) X(coinsSpent) X(lastDailyReward)                    \
+    X(finishedTutorialOffer) X(usedReferralCode) X(hasConfirmedCountry) X(countryName) X(countryCode)      \
+    X(downloadOfferImages) X(sessionNumber)
+// clang-format on
+
 class SaveController {
 public:
     static constexpr std::string_view kClassName = "SaveController";

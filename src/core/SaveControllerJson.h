@@ -5,7 +5,10 @@
 #include "core/SaveController.h"
 #include "platform/json/JsonRecord.h"
 
-QM_JSON_RECORD(SaveController, coins, coinValue, coinBuyValue, userId, token, woodChests, ironChests, bronzeChests,
-               silverChests, goldChests, firstName, lastName, email, phoneNumber, paypalEmail, bitcoinAddress,
-               steamProfileUrl, steamTradeUrl, coinsEarned, coinsSpent, lastDailyReward, finishedTutorialOffer,
-               usedReferralCode, hasConfirmedCountry, countryName, countryCode, downloadOfferImages, sessionNumber)
+// The field list expands to ", coins , coinValue ..." before QM_JSON_RECORD
+// sees its arguments, hence the extra step.
+#define QM_SAVE_JSON_NAME(m) , m
+#define QM_SAVE_JSON_RECORD(...) QM_JSON_RECORD(__VA_ARGS__)
+QM_SAVE_JSON_RECORD(SaveController QM_SAVE_CONTROLLER_FIELDS(QM_SAVE_JSON_NAME))
+#undef QM_SAVE_JSON_RECORD
+#undef QM_SAVE_JSON_NAME

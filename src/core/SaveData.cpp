@@ -4,35 +4,11 @@
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 
-SaveController::SaveController(const Controller& c)
-    : coins(c.coins),
-      coinValue(c.coinValue),
-      coinBuyValue(c.coinBuyValue),
-      userId(c.userId),
-      token(c.token),
-      woodChests(c.woodChests),
-      ironChests(c.ironChests),
-      bronzeChests(c.bronzeChests),
-      silverChests(c.silverChests),
-      goldChests(c.goldChests),
-      firstName(c.firstName),
-      lastName(c.lastName),
-      email(c.email),
-      phoneNumber(c.phoneNumber),
-      paypalEmail(c.paypalEmail),
-      bitcoinAddress(c.bitcoinAddress),
-      steamProfileUrl(c.steamProfileUrl),
-      steamTradeUrl(c.steamTradeUrl),
-      coinsEarned(c.coinsEarned),
-      coinsSpent(c.coinsSpent),
-      lastDailyReward(c.lastDailyReward),
-      finishedTutorialOffer(c.finishedTutorialOffer),
-      usedReferralCode(c.usedReferralCode),
-      hasConfirmedCountry(c.hasConfirmedCountry),
-      countryName(c.countryName),
-      countryCode(c.countryCode),
-      downloadOfferImages(c.downloadOfferImages),
-      sessionNumber(c.sessionNumber) {}
+SaveController::SaveController(const Controller& c) {
+#define QM_COPY_FROM_CONTROLLER(m) m = c.m;
+    QM_SAVE_CONTROLLER_FIELDS(QM_COPY_FROM_CONTROLLER)
+#undef QM_COPY_FROM_CONTROLLER
+}
 
 bool SaveData::Save(const Controller& scriptController) {
     Platform& platform = scriptController.engine().platform();
