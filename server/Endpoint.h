@@ -1,0 +1,28 @@
+#pragma once
+// "/Authenticate": every intent of the catalogue. A request's query is
+// decoded, matched to its form, its signature checked in constant time, its
+// token matched to an account, and then handed to the intent's handler. The
+// answer is always {"code", "data"}; refusals carry a status word.
+
+#include <httplib.h>
+
+#include "server/Module.h"
+
+class Endpoint {
+public:
+    Endpoint(ServerContext& context, const IntentTable& table) : context_(context), table_(table) {}
+
+    // The method must be the one the catalogue gives the intent.
+    void Handle(const httplib::Request& request, httplib::Response& response) const;
+
+    // The same without HTTP, for tests and the load tool: the raw query text
+    // (after "?") and the method; returns the reply.
+    Reply Answer(std::string_view query, HttpMethod method, const std::string& clientAddress) const;
+
+private:
+    Reply Decide(std::string_view query, HttpMethod method, const std::string& clientAddress,
+                 std::string_view& verb) const;
+
+    ServerContext& context_;
+    const IntentTable& table_;
+};

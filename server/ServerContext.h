@@ -1,0 +1,24 @@
+#pragma once
+// What every request handler of the local backend works with.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "net/StringValidator.h"
+#include "server/ServerSettings.h"
+#include "server/db/Database.h"
+
+class ServerLog;
+
+struct ServerContext {
+    const ServerSettings& settings;
+    db::Pool& pool;
+    ServerLog& log;
+    const StringValidator& validator;  // the signing key; no culture
+    // The base address the links the server hands out start with
+    // (settings.public_url, else http://BIND:PORT once the port is known).
+    std::string publicUrl;
+    // Unix seconds; a test may pin it.
+    std::function<std::int64_t()> now;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The local backend's settings, read from one TOML file: the [server] table
+// (where it listens, its database, the signing key, the admin access code,
+// the economy and the provider switches) and the [providers] credentials it
+// checks on the feed requests. The client's settings file may be given as is:
+// its other tables are ignored. An unknown key of these two tables is a
+// warning; a malformed value is an error naming its key.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Error.h"
+
+// The values the backend sends with every login and update check. Their wire
+// names are the members' names; `admin set` and the database use them too.
+struct EconomySettings {
+    std::int64_t coinValue = 1000;             // coins per US dollar when spending
+    std::int64_t coinBuyValue = 1000;          // coins per US dollar of provider payout
+    std::int64_t tutorialOfferReward = 500;    // coins for the tutorial offer
+    std::int64_t minimumPaypalTreshold = 5000; // smallest PayPal payout, in coins
+    std::int64_t coinsPerReferral = 50;        // hundredths of a US dollar per referred user
+    std::int64_t enableAdgatemedia = 1;
+    std::int64_t enableIronsrc = 1;
+    std::int64_t enableAdgem = 1;
+    std::int64_t enableAyet = 1;
+    std::int64_t enablePollfish = 1;
+    std::int64_t enableZelvora = 1;
+};
+
+struct ServerSettings {
+    std::string bind = "127.0.0.1";
+    int port = 8340;
+    std::string db;                 // empty: $XDG_DATA_HOME/quillmark-server/backend.db
+    std::string signing_key;        // 40 ASCII letters and digits, the client's backend.signing_key
+    std::string admin_access_code;  // empty: "intent=test" is always refused
+    // The address clients reach this server at, used in the links it hands
+    // out (pictures, the conversion handler). Empty: http://BIND:PORT.
+    std::string public_url;
+    EconomySettings economy;
+    struct Providers {
+        std::string adgem_app_id;
+        std::string ayet_placement_id, ayet_api_key;
+        std::string offertoro_pub_id, offertoro_app_id, offertoro_secret_key;
+        std::string pollfish_api_key;
+    } providers;
+};
+
+struct LoadedServerSettings {
+    ServerSettings settings;
+    std::vector<std::string> warnings;
+};
+
+// Parses the text of a settings file; `origin` names it in messages.
+Result<LoadedServerSettings> ParseServerSettings(std::string_view toml, std::string_view origin);
+Result<LoadedServerSettings> LoadServerSettingsFile(const std::string& path);
+
+// The economy member of that wire name, or null.
+std::int64_t* EconomyMember(EconomySettings& economy, std::string_view name);
+// Every economy wire name, in the order the login response lists them.
+const std::vector<std::string_view>& EconomyNames();
+
+// $XDG_DATA_HOME/quillmark-server/backend.db (else ~/.local/share/...).
+std::string DefaultDatabasePath();

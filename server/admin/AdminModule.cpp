@@ -1,0 +1,7 @@
+#include "server/admin/AdminModule.h"
+
+ServerModule AdminModule() {
+    ServerModule module;
+    module.name = "admin";
+    return module;
+}

@@ -1,0 +1,172 @@
+#include "server/core/Accounts.h"
+
+#include "platform/crypto/Digest.h"
+#include "server/core/PasswordHash.h"
+
+namespace accounts {
+
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+    id INTEGER PRIMARY KEY,
+    user_id TEXT NOT NULL UNIQUE,
+    email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    password_hash TEXT NOT NULL,
+    first_name TEXT NOT NULL DEFAULT '',
+    last_name TEXT NOT NULL DEFAULT '',
+    phone_number TEXT NOT NULL DEFAULT '',
+    paypal_email TEXT NOT NULL DEFAULT '',
+    bitcoin_address TEXT NOT NULL DEFAULT '',
+    steam_profile_url TEXT NOT NULL DEFAULT '',
+    steam_trade_url TEXT NOT NULL DEFAULT '',
+    coins INTEGER NOT NULL DEFAULT 0 CHECK (coins >= 0),
+    coins_earned INTEGER NOT NULL DEFAULT 0,
+    coins_spent INTEGER NOT NULL DEFAULT 0,
+    last_daily_reward INTEGER NOT NULL DEFAULT 0,
+    finished_tutorial_offer INTEGER NOT NULL DEFAULT 0,
+    is_referral_partner INTEGER NOT NULL DEFAULT 0,
+    wood_chests INTEGER NOT NULL DEFAULT 0 CHECK (wood_chests >= 0),
+    iron_chests INTEGER NOT NULL DEFAULT 0 CHECK (iron_chests >= 0),
+    bronze_chests INTEGER NOT NULL DEFAULT 0 CHECK (bronze_chests >= 0),
+    silver_chests INTEGER NOT NULL DEFAULT 0 CHECK (silver_chests >= 0),
+    gold_chests INTEGER NOT NULL DEFAULT 0 CHECK (gold_chests >= 0),
+    transactions_reported INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sessions (
+    token_hash TEXT PRIMARY KEY,
+    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user);
+CREATE TABLE IF NOT EXISTS transactions (
+    id INTEGER PRIMARY KEY,
+    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    provider TEXT NOT NULL,
+    transaction_id TEXT NOT NULL UNIQUE,
+    offer_id TEXT NOT NULL,
+    payout INTEGER NOT NULL,
+    status TEXT NOT NULL,
+    date INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS transactions_by_user ON transactions(user, id);
+)sql";
+
+namespace {
+
+constexpr const char* kUserColumns =
+    "id, user_id, email, first_name, last_name, phone_number, paypal_email, bitcoin_address, steam_profile_url, "
+    "steam_trade_url, coins, coins_earned, coins_spent, last_daily_reward, finished_tutorial_offer, "
+    "is_referral_partner, wood_chests, iron_chests, bronze_chests, silver_chests, gold_chests, "
+    "transactions_reported, created_at";
+
+User FromRow(const db::Row& r) {
+    User u;
+    std::size_t c = 0;
+    u.row = r.Int(c++);
+    u.userId = r.Text(c++);
+    u.email = r.Text(c++);
+    u.firstName = r.Text(c++);
+    u.lastName = r.Text(c++);
+    u.phoneNumber = r.Text(c++);
+    u.paypalEmail = r.Text(c++);
+    u.bitcoinAddress = r.Text(c++);
+    u.steamProfileUrl = r.Text(c++);
+    u.steamTradeUrl = r.Text(c++);
+    u.coins = r.Int(c++);
+    u.coinsEarned = r.Int(c++);
+    u.coinsSpent = r.Int(c++);
+    u.lastDailyReward = r.Int(c++);
+    u.finishedTutorialOffer = r.Int(c++);
+    u.isReferralPartner = r.Int(c++);
+    u.woodChests = r.Int(c++);
+    u.ironChests = r.Int(c++);
+    u.bronzeChests = r.Int(c++);
+    u.silverChests = r.Int(c++);
+    u.goldChests = r.Int(c++);
+    u.transactionsReported = r.Int(c++);
+    u.createdAt = r.Int(c++);
+    return u;
+}
+
+Result<std::optional<User>> FindWhere(db::Connection& db, const char* where, db::Value key) {
+    static thread_local std::string sql;
+    sql = std::string("SELECT ") + kUserColumns + " FROM users " + where;
+    auto row = db.QueryOne(sql, {std::move(key)});
+    if (!row) return Failure(row.error());
+    if (!*row) return std::optional<User>();
+    return std::optional<User>(FromRow(**row));
+}
+
+std::string TokenHash(std::string_view token) { return crypto::Sha256Hex(token); }
+
+Result<std::string> NewSession(db::Connection& db, std::int64_t userRow, std::int64_t now) {
+    auto token = PasswordHash::RandomHex(32);
+    if (!token) return Failure(token.error());
+    auto inserted = db.Execute("INSERT INTO sessions (token_hash, user, created_at) VALUES (?1, ?2, ?3)",
+                               {TokenHash(*token), userRow, now});
+    if (!inserted) return Failure(inserted.error());
+    return *token;
+}
+
+}  // namespace
+
+Result<std::optional<User>> FindByRow(db::Connection& db, std::int64_t row) {
+    return FindWhere(db, "WHERE id = ?1", row);
+}
+Result<std::optional<User>> FindByUserId(db::Connection& db, std::string_view userId) {
+    return FindWhere(db, "WHERE user_id = ?1", std::string(userId));
+}
+Result<std::optional<User>> FindByEmail(db::Connection& db, std::string_view email) {
+    return FindWhere(db, "WHERE email = ?1", std::string(email));
+}
+Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token) {
+    if (token.empty()) return std::optional<User>();
+    return FindWhere(db, "WHERE id = (SELECT user FROM sessions WHERE token_hash = ?1)", TokenHash(token));
+}
+
+Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest,
+                       std::int64_t now) {
+    // Hash before taking the write lock: it is the slow part.
+    auto hash = PasswordHash::Make(passwordDigest);
+    if (!hash) return Failure(hash.error());
+    auto userId = PasswordHash::RandomHex(16);
+    if (!userId) return Failure(userId.error());
+    return db.InTransaction<Session>([&]() -> Result<Session> {
+        auto taken = FindByEmail(db, email);
+        if (!taken) return Failure(taken.error());
+        if (*taken) return Fail("the address already has an account");
+        auto inserted = db.Execute("INSERT INTO users (user_id, email, password_hash, created_at) VALUES (?1, ?2, ?3, ?4)",
+                                   {*userId, std::string(email), *hash, now});
+        if (!inserted) return Failure(inserted.error());
+        std::int64_t row = db.LastInsertId();
+        auto token = NewSession(db, row, now);
+        if (!token) return Failure(token.error());
+        auto user = FindByRow(db, row);
+        if (!user || !*user) return Fail("the new account cannot be read back");
+        return Session{std::move(**user), std::move(*token)};
+    });
+}
+
+bool PasswordMatches(db::Connection& db, const User& user, std::string_view passwordDigest) {
+    auto row = db.QueryOne("SELECT password_hash FROM users WHERE id = ?1", {user.row});
+    return row && *row && PasswordHash::Matches(passwordDigest, (*row)->Text(0));
+}
+
+Result<std::optional<Session>> Login(db::Connection& db, std::string_view email, std::string_view passwordDigest,
+                                     std::int64_t now) {
+    auto user = FindByEmail(db, email);
+    if (!user) return Failure(user.error());
+    if (!*user || !PasswordMatches(db, **user, passwordDigest)) return std::optional<Session>();
+    auto token = NewSession(db, (*user)->row, now);
+    if (!token) return Failure(token.error());
+    return std::optional<Session>(Session{std::move(**user), std::move(*token)});
+}
+
+Result<void> Delete(db::Connection& db, const User& user) {
+    return db.Execute("DELETE FROM users WHERE id = ?1", {user.row});
+}
+
+bool FitsFlatText(std::string_view value) { return value.find(',') == std::string_view::npos; }
+
+}  // namespace accounts

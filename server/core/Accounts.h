@@ -1,0 +1,63 @@
+#pragma once
+// Accounts and their sessions. An account has an internal row id (what other
+// tables refer to), a public `userId` (32 hexadecimal digits of 16 random
+// bytes: what the client sends) and any number of sessions, one per login,
+// each a random token of which only the SHA-256 digest is stored.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Error.h"
+#include "server/db/Database.h"
+
+namespace accounts {
+
+struct User {
+    std::int64_t row = 0;
+    std::string userId;
+    std::string email;
+    std::string firstName, lastName, phoneNumber;  // phoneNumber in its Base64 form
+    std::string paypalEmail, bitcoinAddress;
+    std::string steamProfileUrl, steamTradeUrl;    // Base64 forms
+    std::int64_t coins = 0, coinsEarned = 0, coinsSpent = 0;
+    std::int64_t lastDailyReward = 0;
+    std::int64_t finishedTutorialOffer = 0;
+    std::int64_t isReferralPartner = 0;
+    std::int64_t woodChests = 0, ironChests = 0, bronzeChests = 0, silverChests = 0, goldChests = 0;
+    // The highest transaction row the client has been sent.
+    std::int64_t transactionsReported = 0;
+    std::int64_t createdAt = 0;
+};
+
+// The users, sessions and transactions tables.
+extern const char* const kSchema;
+
+Result<std::optional<User>> FindByRow(db::Connection& db, std::int64_t row);
+Result<std::optional<User>> FindByUserId(db::Connection& db, std::string_view userId);
+// E-mail addresses match without regard to ASCII case.
+Result<std::optional<User>> FindByEmail(db::Connection& db, std::string_view email);
+Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token);
+
+struct Session {
+    User user;
+    std::string token;  // the clear token, only ever handed to the client
+};
+
+// A new account with its first session; fails if the address is taken.
+Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest,
+                       std::int64_t now);
+// A new session for an account whose password digest matches; nullopt when
+// it does not (or the address is unknown).
+Result<std::optional<Session>> Login(db::Connection& db, std::string_view email, std::string_view passwordDigest,
+                                     std::int64_t now);
+bool PasswordMatches(db::Connection& db, const User& user, std::string_view passwordDigest);
+// Removes the account, its sessions and its transactions.
+Result<void> Delete(db::Connection& db, const User& user);
+
+// Texts a flat "key:value,..." response cannot carry: the client cuts a value
+// at the first ",".
+bool FitsFlatText(std::string_view value);
+
+}  // namespace accounts

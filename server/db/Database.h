@@ -1,0 +1,127 @@
+#pragma once
+// SQLite for the local backend: one connection per worker, prepared statements
+// cached per connection, parameters always bound (never spliced into SQL).
+//
+// Every call returns a Result; an SQLite error becomes a Failure whose message
+// names the operation and SQLite's reason, never the bound values.
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/Error.h"
+
+namespace db {
+
+// A bound parameter or a column value.
+using Value = std::variant<std::nullptr_t, std::int64_t, std::string>;
+
+// One result row; columns by index, in the order of the SELECT.
+class Row {
+public:
+    explicit Row(std::vector<Value> values) : values_(std::move(values)) {}
+    // NULL reads as 0 or the empty text; a text column read as a number is 0.
+    std::int64_t Int(std::size_t column) const;
+    std::string Text(std::size_t column) const;
+    bool IsNull(std::size_t column) const;
+    std::size_t size() const { return values_.size(); }
+
+private:
+    std::vector<Value> values_;
+};
+
+class Connection {
+public:
+    // Opens (and with `create`, creates) the database file in WAL mode with a
+    // busy time-out and foreign keys on.
+    static Result<std::unique_ptr<Connection>> Open(const std::string& path, bool create);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs SQL without parameters (schema scripts, several statements).
+    Result<void> ExecScript(std::string_view sql);
+
+    // One statement with its parameters bound in order (?1, ?2, ...).
+    Result<void> Execute(std::string_view sql, std::initializer_list<Value> parameters = {});
+    Result<std::optional<Row>> QueryOne(std::string_view sql, std::initializer_list<Value> parameters = {});
+    Result<std::vector<Row>> QueryAll(std::string_view sql, std::initializer_list<Value> parameters = {});
+
+    // Rows changed by the last INSERT, UPDATE or DELETE; rowid of the last INSERT.
+    std::int64_t Changes() const;
+    std::int64_t LastInsertId() const;
+
+    // Runs `body` inside BEGIN IMMEDIATE ... COMMIT: the write lock is taken
+    // up front, so a read-check-write inside it cannot race another writer.
+    // A failure of `body` (or of the commit) rolls everything back.
+    template <class T>
+    Result<T> InTransaction(const std::function<Result<T>()>& body);
+
+private:
+    explicit Connection(sqlite3* handle) : handle_(handle) {}
+    Result<sqlite3_stmt*> Prepared(std::string_view sql);
+    Result<void> Bind(sqlite3_stmt* statement, std::initializer_list<Value> parameters);
+    Result<void> Begin();
+    Result<void> Commit();
+    void Rollback();
+
+    sqlite3* handle_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+template <class T>
+Result<T> Connection::InTransaction(const std::function<Result<T>()>& body) {
+    if (auto begun = Begin(); !begun) return Failure(begun.error());
+    Result<T> result = body();
+    if (!result) {
+        Rollback();
+        return result;
+    }
+    if (auto committed = Commit(); !committed) {
+        Rollback();
+        return Failure(committed.error());
+    }
+    return result;
+}
+
+// A fixed set of connections shared by the server's worker threads.
+class Pool {
+public:
+    static Result<std::unique_ptr<Pool>> Open(const std::string& path, std::size_t size);
+
+    class Lease {
+    public:
+        Lease(Pool& pool, std::unique_ptr<Connection> connection) : pool_(&pool), connection_(std::move(connection)) {}
+        Lease(Lease&&) = default;
+        ~Lease();
+        Connection& operator*() const { return *connection_; }
+        Connection* operator->() const { return connection_.get(); }
+
+    private:
+        Pool* pool_;
+        std::unique_ptr<Connection> connection_;
+    };
+
+    // Waits for a free connection.
+    Lease Acquire();
+
+private:
+    friend class Lease;
+    void Release(std::unique_ptr<Connection> connection);
+
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::vector<std::unique_ptr<Connection>> free_;
+};
+
+}  // namespace db

@@ -1,0 +1,4 @@
+#pragma once
+#include "server/Module.h"
+
+ServerModule OffersModule();

@@ -1,0 +1,7 @@
+#include "server/store/StoreModule.h"
+
+ServerModule StoreModule() {
+    ServerModule module;
+    module.name = "store";
+    return module;
+}
