@@ -56,6 +56,12 @@ Result<void> ReadServer(const toml::table& server, ServerSettings& s, std::vecto
         if (!value || *value < 0 || *value > 65535) return Fail("server.port must be a whole number from 0 to 65535");
         s.port = static_cast<int>(*value);
     }
+    if (const toml::node* rounds = server.get("password_iterations")) {
+        auto value = rounds->value<std::int64_t>();
+        if (!value || *value < 1000 || *value > 10'000'000)
+            return Fail("server.password_iterations must be a whole number from 1000 to 10000000");
+        s.password_iterations = static_cast<int>(*value);
+    }
     for (std::string_view name : EconomyNames()) {
         const toml::node* node = server.get(name);
         if (!node) continue;
@@ -66,7 +72,7 @@ Result<void> ReadServer(const toml::table& server, ServerSettings& s, std::vecto
     }
     for (auto& [key, value] : server) {
         std::string_view name = key.str();
-        bool known = name == "port" || EconomyMember(s.economy, name) != nullptr;
+        bool known = name == "port" || name == "password_iterations" || EconomyMember(s.economy, name) != nullptr;
         for (const TextKey& text : kServerTexts) known = known || name == text.name;
         if (!known) warnings.push_back(fmt::format("unknown setting server.{:?} ignored", name));
     }

@@ -38,6 +38,9 @@ struct ServerSettings {
     // The address clients reach this server at, used in the links it hands
     // out (pictures, the conversion handler). Empty: http://BIND:PORT.
     std::string public_url;
+    // PBKDF2-HMAC-SHA256 rounds for stored passwords (new ones; each stored
+    // hash names its own count, so a change never locks anyone out).
+    int password_iterations = 100000;
     EconomySettings economy;
     struct Providers {
         std::string adgem_app_id;

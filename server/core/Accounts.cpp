@@ -126,9 +126,9 @@ Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view tok
 }
 
 Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest,
-                       std::int64_t now) {
+                       std::int64_t now, int iterations) {
     // Hash before taking the write lock: it is the slow part.
-    auto hash = PasswordHash::Make(passwordDigest);
+    auto hash = PasswordHash::Make(passwordDigest, iterations);
     if (!hash) return Failure(hash.error());
     auto userId = PasswordHash::RandomHex(16);
     if (!userId) return Failure(userId.error());

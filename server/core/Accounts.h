@@ -46,8 +46,9 @@ struct Session {
 };
 
 // A new account with its first session; fails if the address is taken.
+// `iterations`: the PBKDF2 cost (ServerSettings::password_iterations).
 Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest,
-                       std::int64_t now);
+                       std::int64_t now, int iterations = 100000);
 // A new session for an account whose password digest matches; nullopt when
 // it does not (or the address is unknown).
 Result<std::optional<Session>> Login(db::Connection& db, std::string_view email, std::string_view passwordDigest,

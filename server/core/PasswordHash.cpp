@@ -49,12 +49,13 @@ Result<std::string> RandomHex(std::size_t bytes) {
     return Hex(buffer.data(), bytes);
 }
 
-Result<std::string> Make(std::string_view passwordDigest) {
+Result<std::string> Make(std::string_view passwordDigest, int iterations) {
+    if (iterations < 1 || iterations > kMaxIterations) return Fail("the password iteration count is out of range");
     std::vector<unsigned char> salt(kSaltBytes);
     if (RAND_bytes(salt.data(), kSaltBytes) != 1) return Fail("the random generator failed");
     unsigned char hash[kHashBytes];
-    if (!Derive(passwordDigest, salt, kIterations, hash)) return Fail("password hashing failed");
-    return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + Hex(salt.data(), salt.size()) + "$" +
+    if (!Derive(passwordDigest, salt, iterations, hash)) return Fail("password hashing failed");
+    return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + Hex(salt.data(), salt.size()) + "$" +
            Hex(hash, kHashBytes);
 }
 

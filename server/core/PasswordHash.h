@@ -11,9 +11,9 @@
 
 namespace PasswordHash {
 
-inline constexpr int kIterations = 120000;
+inline constexpr int kDefaultIterations = 100000;
 
-Result<std::string> Make(std::string_view passwordDigest);
+Result<std::string> Make(std::string_view passwordDigest, int iterations = kDefaultIterations);
 // Constant-time comparison; a malformed stored text never matches.
 bool Matches(std::string_view passwordDigest, std::string_view stored);
 

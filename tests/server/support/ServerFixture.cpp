@@ -17,6 +17,8 @@ ServerSettings TestServerSettings() {
     s.port = 0;
     s.signing_key = TestSettings().backend.signing_key;
     s.admin_access_code = "test-admin-code";
+    // Keeps registrations fast; the production cost is a setting too.
+    s.password_iterations = 1000;
     s.providers.adgem_app_id = "test-adgem-app";
     s.providers.ayet_placement_id = "test-ayet-placement";
     s.providers.ayet_api_key = "test-ayet-key";
