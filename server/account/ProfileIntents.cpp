@@ -1,0 +1,106 @@
+#include "server/account/ProfileIntents.h"
+
+#include <optional>
+
+#include "platform/crypto/Base64.h"
+#include "platform/text/Utf16.h"
+#include "server/account/AccountInputs.h"
+
+namespace account {
+namespace {
+
+constexpr const char* kUpdatedPersonalInfo = "updatedPersonalInfo";
+constexpr const char* kUpdatedPaypalInfo = "updatedPaypalInfo";
+constexpr const char* kUpdatedBitcoinInfo = "updatedBitcoinInfo";
+constexpr const char* kUpdatedSteamInfo = "updatedSteamInfo";
+constexpr const char* kSuccessDelete = "successDelete";
+constexpr const char* kIncorrectPassword = "incorrectPassword";
+
+// Longest Steam link kept, in bytes of its decoded text.
+constexpr std::size_t kMaxLinkBytes = 2048;
+
+// A detail argument as sent; nullopt when it is missing.
+std::optional<std::string> Detail(const IntentCall& call, std::string_view key) {
+    auto value = call.value(key);
+    if (!value) return std::nullopt;
+    return std::string(*value);
+}
+
+// The decoded text of a Base64 detail, when it is well-formed Base64 of at
+// most `maxUnits` UTF-16 units.
+std::optional<std::string> DecodedWithin(std::string_view base64, std::size_t maxUnits) {
+    auto decoded = crypto::Base64Decode(base64);
+    if (!decoded || utf16::Length(*decoded) > maxUnits) return std::nullopt;
+    return std::move(*decoded);
+}
+
+Result<Reply> Store(ServerContext& ctx, const IntentCall& call, std::string_view sql,
+                    std::initializer_list<db::Value> values, const char* word) {
+    auto db = ctx.pool.Acquire();
+    auto updated = db->Execute(sql, values);
+    if (!updated) return Failure(updated.error());
+    if (db->Changes() != 1) return Fail(std::string(call.spec.verb) + ": the account is gone");
+    return Reply::Word(word);
+}
+
+}  // namespace
+
+Result<Reply> UpdatePersonalInfo(ServerContext& ctx, const IntentCall& call) {
+    auto firstName = Detail(call, "firstName");
+    auto lastName = Detail(call, "lastName");
+    auto phoneNumber = Detail(call, "phoneNumber");
+    if (!firstName || !lastName || !phoneNumber) return Refuse(ctx, call, "a detail is missing");
+    // The editor's own bounds: names of 2 to 30 characters, a phone number of
+    // at most 30 (sent in Base64).
+    for (const std::string* name : {&*firstName, &*lastName})
+        if (!ctx.validator.VLength(*name, 2, 30) || !IsStorableText(*name))
+            return Refuse(ctx, call, "a name is empty, too long or not storable");
+    if (!DecodedWithin(*phoneNumber, 30)) return Refuse(ctx, call, "the phone number is not Base64 of 30 characters");
+    return Store(ctx, call, "UPDATE users SET first_name = ?2, last_name = ?3, phone_number = ?4 WHERE id = ?1",
+                 {call.user->row, *firstName, *lastName, *phoneNumber}, kUpdatedPersonalInfo);
+}
+
+Result<Reply> UpdatePaypalInfo(ServerContext& ctx, const IntentCall& call) {
+    auto paypalEmail = Detail(call, "paypalEmail");
+    if (!paypalEmail) return Refuse(ctx, call, "the address is missing");
+    // Payouts go to it, so it must at least look like an address.
+    if (!IsEmailAddress(ctx.validator, *paypalEmail)) return Refuse(ctx, call, "not an e-mail address");
+    return Store(ctx, call, "UPDATE users SET paypal_email = ?2 WHERE id = ?1", {call.user->row, *paypalEmail},
+                 kUpdatedPaypalInfo);
+}
+
+Result<Reply> UpdateBitcoinInfo(ServerContext& ctx, const IntentCall& call) {
+    auto address = Detail(call, "bitcoinAddress");
+    if (!address) return Refuse(ctx, call, "the address is missing");
+    if (!ctx.validator.VLength(*address, 20, 70) || !IsStorableText(*address))
+        return Refuse(ctx, call, "the address is not 20 to 70 storable characters");
+    return Store(ctx, call, "UPDATE users SET bitcoin_address = ?2 WHERE id = ?1", {call.user->row, *address},
+                 kUpdatedBitcoinInfo);
+}
+
+Result<Reply> UpdateSteamInfo(ServerContext& ctx, const IntentCall& call) {
+    auto profileUrl = Detail(call, "steamProfileUrl");
+    auto tradeUrl = Detail(call, "steamTradeUrl");
+    if (!profileUrl || !tradeUrl) return Refuse(ctx, call, "a link is missing");
+    // The editor sends any text, the empty one included, but always in Base64.
+    for (const std::string* link : {&*profileUrl, &*tradeUrl}) {
+        auto decoded = crypto::Base64Decode(*link);
+        if (!decoded || decoded->size() > kMaxLinkBytes) return Refuse(ctx, call, "a link is not Base64 or too long");
+    }
+    return Store(ctx, call, "UPDATE users SET steam_profile_url = ?2, steam_trade_url = ?3 WHERE id = ?1",
+                 {call.user->row, *profileUrl, *tradeUrl}, kUpdatedSteamInfo);
+}
+
+Result<Reply> DeleteAccount(ServerContext& ctx, const IntentCall& call) {
+    std::string digest = call.Text("password");
+    if (!IsPasswordDigest(digest)) return Refuse(ctx, call, "the password is not a SHA-256 digest");
+    auto db = ctx.pool.Acquire();
+    auto user = accounts::FindByUserId(*db, call.Text("userId"));
+    if (!user) return Failure(user.error());
+    if (!*user) return Refuse(ctx, call, "no such account");
+    if (!accounts::PasswordMatches(*db, **user, digest)) return Reply::Word(kIncorrectPassword);
+    if (auto deleted = accounts::Delete(*db, **user); !deleted) return Failure(deleted.error());
+    return Reply::Word(kSuccessDelete);
+}
+
+}  // namespace account
