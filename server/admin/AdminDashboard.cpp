@@ -1,0 +1,97 @@
+#include "server/admin/AdminDashboard.h"
+
+#include <openssl/crypto.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/json/JsonRecord.h"
+#include "server/ServerLog.h"
+
+namespace admin::wire {
+
+// A user id as the bytes it stands for, in the shape the dashboard reads.
+struct UserId {
+    std::string type = "Buffer";
+    std::vector<std::int32_t> data;
+};
+
+struct Transaction {
+    std::int32_t id = 0;
+    std::string name, provider, transactionId, offerId;
+    UserId userId;
+    std::int32_t payout = 0;
+    std::string status;
+    std::int32_t date = 0;
+};
+
+}  // namespace admin::wire
+
+QM_JSON_RECORD(admin::wire::UserId, type, data)
+QM_JSON_RECORD(admin::wire::Transaction, id, name, provider, transactionId, offerId, userId, payout, status, date)
+
+namespace admin {
+namespace {
+
+std::int32_t Int32(std::int64_t v) {
+    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes of a hexadecimal user id; none for a malformed one.
+std::vector<std::int32_t> IdBytes(std::string_view hex) {
+    std::vector<std::int32_t> bytes;
+    if (hex.size() % 2 != 0) return bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+        if (high < 0 || low < 0) return {};
+        bytes.push_back(high * 16 + low);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+bool AccessCodeMatches(std::string_view configured, std::string_view sent) {
+    // The length may show; the content may not.
+    if (configured.empty() || sent.size() != configured.size()) return false;
+    return CRYPTO_memcmp(sent.data(), configured.data(), configured.size()) == 0;
+}
+
+Result<Reply> DashboardTransactions(ServerContext& ctx, const IntentCall& call) {
+    if (!AccessCodeMatches(ctx.settings.admin_access_code, call.Text("accessCode"))) {
+        ctx.log.Warning(ctx.settings.admin_access_code.empty() ? "test refused: no admin access code is configured"
+                                                               : "test refused: wrong admin access code");
+        return Reply::Word(kInvalidAccessCode);
+    }
+    auto db = ctx.pool.Acquire();
+    auto rows = db->QueryAll(
+        "SELECT t.id, t.name, t.provider, t.transaction_id, t.offer_id, u.user_id, t.payout, t.status, t.date "
+        "FROM transactions t JOIN users u ON u.id = t.user ORDER BY t.id DESC LIMIT ?1",
+        {kMaxDashboardTransactions});
+    if (!rows) return Failure(rows.error());
+    std::vector<wire::Transaction> transactions;
+    transactions.reserve(rows->size());
+    for (const db::Row& r : *rows)
+        transactions.push_back({Int32(r.Int(0)),
+                                r.Text(1),
+                                r.Text(2),
+                                r.Text(3),
+                                r.Text(4),
+                                {"Buffer", IdBytes(r.Text(5))},
+                                Int32(r.Int(6)),
+                                r.Text(7),
+                                Int32(r.Int(8))});
+    return Reply::Json(kTransactionsListed, json::WriteArray(transactions));
+}
+
+}  // namespace admin

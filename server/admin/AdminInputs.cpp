@@ -1,0 +1,62 @@
+#include "server/admin/AdminInputs.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+
+#include <fmt/format.h>
+
+namespace admin {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The column names are fixed here, never taken from the command line.
+constexpr std::array<ChestKind, 5> kChestKinds{{
+    {"WoodChest", "UPDATE users SET wood_chests = wood_chests + 1 WHERE id = ?1"},
+    {"IronChest", "UPDATE users SET iron_chests = iron_chests + 1 WHERE id = ?1"},
+    {"BronzeChest", "UPDATE users SET bronze_chests = bronze_chests + 1 WHERE id = ?1"},
+    {"SilverChest", "UPDATE users SET silver_chests = silver_chests + 1 WHERE id = ?1"},
+    {"GoldChest", "UPDATE users SET gold_chests = gold_chests + 1 WHERE id = ?1"},
+}};
+
+}  // namespace
+
+Result<std::int64_t> ParseAmount(std::string_view text, std::string_view what) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!digits || error != std::errc() || end != text.data() + text.size() || value > kMax)
+        return Fail(fmt::format("{} must be a whole number from 0 to {}, not '{}'", what, kMax, text));
+    return value;
+}
+
+Result<void> CheckText(std::string_view text, std::string_view what, bool mayBeEmpty) {
+    if (text.empty() && !mayBeEmpty) return Fail(fmt::format("{} must not be empty", what));
+    if (text.size() > kMaxTextBytes) return Fail(fmt::format("{} is longer than {} bytes", what, kMaxTextBytes));
+    return {};
+}
+
+const ChestKind* FindChestKind(std::string_view name) {
+    for (const ChestKind& kind : kChestKinds) {
+        std::string_view word = kind.type.substr(0, kind.type.size() - std::string_view("Chest").size());
+        if (SameIgnoringCase(name, kind.type) || SameIgnoringCase(name, word)) return &kind;
+    }
+    return nullptr;
+}
+
+Result<accounts::User> FindAccount(db::Connection& db, std::string_view who) {
+    bool byEmail = who.find('@') != std::string_view::npos;
+    auto found = byEmail ? accounts::FindByEmail(db, who) : accounts::FindByUserId(db, who);
+    if (!found) return Failure(found.error());
+    if (!*found) return Fail(fmt::format("no account {}", who));
+    return std::move(**found);
+}
+
+}  // namespace admin

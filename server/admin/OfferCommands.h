@@ -1,0 +1,32 @@
+#pragma once
+// Crediting and revoking an offer by hand, as a provider's report would.
+// Each returns the line that says what was done, or a failure naming the
+// problem; nothing is written on a failure.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Error.h"
+#include "server/db/Database.h"
+
+namespace admin {
+
+struct OfferCompletion {
+    std::string user;  // user id or e-mail address
+    std::string offerId;
+    std::int64_t payout = 0;
+    std::string provider = "AdGateMedia";
+    std::string name;   // empty: "Offer " + offerId
+    std::string chest;  // empty: no chest
+};
+
+// Credits the payout with a transaction of status "1" naming the offer, and
+// grants the chest. An offer the account holds a credited transaction for is
+// refused: revoke-offer names a transaction by account and offer.
+Result<std::string> CompleteOffer(db::Connection& db, const OfferCompletion& completion, std::int64_t now);
+
+// Marks the account's credited transaction of the offer revoked ("2") and
+// takes its coins back as far as the balance holds them.
+Result<std::string> RevokeOffer(db::Connection& db, const std::string& user, const std::string& offerId);
+
+}  // namespace admin

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/records/OfferClass.h"
+#include "platform/json/JsonRecord.h"
+#include "server/admin/AdminCommands.h"
+#include "server/core/Economy.h"
+#include "server/core/Ledger.h"
+#include "server/support/ServerFixture.h"
+
+namespace admintest {
+// Only the member of the update answer these tests look at.
+struct UpdateRoot {
+    std::string transactions;
+};
+}  // namespace admintest
+
+QM_JSON_RECORD(admintest::UpdateRoot, transactions)
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// The commands run on the database of a server that is serving it.
+class AdminCommandsTest : public ServerFixture {
+protected:
+    Outcome Admin(std::vector<std::string> arguments) {
+        std::ostringstream out, err;
+        Outcome run;
+        run.status = RunAdminCommand(arguments, out, err);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+    // A subcommand with this server's database.
+    Outcome AdminOn(const std::string& subcommand, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {subcommand, "--db", settings.db});
+        return Admin(std::move(arguments));
+    }
+    std::vector<ledger::Stored> TransactionsOf(const Account& account) {
+        auto all = ledger::ForUser(Db(), UserOf(account).row);
+        EXPECT_TRUE(all) << all.error().message;
+        return all ? *all : std::vector<ledger::Stored>{};
+    }
+    std::optional<ledger::Stored> OfferTransaction(const Account& account, const std::string& offerId) {
+        std::optional<ledger::Stored> found;
+        for (const ledger::Stored& s : TransactionsOf(account))
+            if (s.entry.offerId == offerId) found = s;
+        return found;
+    }
+    // A spending, as a purchase makes it.
+    void Spend(const Account& account, std::int64_t coins) {
+        auto spent = Db().InTransaction<bool>([&] {
+            return ledger::Debit(Db(), UserOf(account).row, coins,
+                                 ledger::Entry{"Gift card", "Store", "", "", 0, "1", 0});
+        });
+        ASSERT_TRUE(spent && *spent);
+    }
+};
+
+TEST_F(AdminCommandsTest, UsersListsEveryAccountWithItsCoins) {
+    Outcome none = AdminOn("users", {});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "no accounts\n");
+
+    Account ann = Register("ann@example.org");
+    Account bob = Register("bob@example.org");
+    GiveCoins(bob, 70);
+    Outcome listed = AdminOn("users", {});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, ann.userId + "\tann@example.org\t" + std::to_string(UserOf(ann).coins) + "\n" + bob.userId +
+                              "\tbob@example.org\t" + std::to_string(UserOf(bob).coins) + "\n");
+    EXPECT_EQ(UserOf(bob).coins - UserOf(ann).coins, 70);
+}
+
+TEST_F(AdminCommandsTest, CompleteOfferCreditsTheCoinsWithATransactionNamingTheOffer) {
+    Account ann = Register();
+    accounts::User before = UserOf(ann);
+    std::int64_t now = std::time(nullptr);
+    Outcome run = AdminOn("complete-offer", {"--user", ann.userId, "--offer", "48213", "--payout", "450"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.empty());
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    EXPECT_NE(run.out.find("credited 450 coins to " + ann.userId + " for offer 48213"), std::string::npos) << run.out;
+
+    accounts::User user = UserOf(ann);
+    EXPECT_EQ(user.coins, before.coins + 450);
+    EXPECT_EQ(user.coinsEarned, before.coinsEarned + 450);
+    auto t = OfferTransaction(ann, "48213");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->entry.name, "Offer 48213");
+    EXPECT_EQ(t->entry.provider, "AdGateMedia");
+    EXPECT_EQ(t->entry.payout, 450);
+    EXPECT_EQ(t->entry.status, "1");
+    EXPECT_NEAR(t->entry.date, now, 5);
+    EXPECT_FALSE(t->entry.transactionId.empty());
+    EXPECT_NE(run.out.find(t->entry.transactionId), std::string::npos);
+    // No chest unless one is asked for.
+    EXPECT_EQ(user.woodChests + user.ironChests + user.bronzeChests + user.silverChests + user.goldChests,
+              before.woodChests + before.ironChests + before.bronzeChests + before.silverChests + before.goldChests);
+}
+
+TEST_F(AdminCommandsTest, CompleteOfferTakesAnEmailProviderNameAndChest) {
+    struct Case {
+        std::string chest;
+        std::int64_t accounts::User::*count;
+    };
+    const Case cases[] = {
+        {"WoodChest", &accounts::User::woodChests}, {"iron", &accounts::User::ironChests},
+        {"Bronze", &accounts::User::bronzeChests},  {"SILVERCHEST", &accounts::User::silverChests},
+        {"goldchest", &accounts::User::goldChests},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Account a = Register();
+        accounts::User before = UserOf(a);
+        std::string offer = "survey-" + std::to_string(++n);
+        Outcome run = AdminOn("complete-offer", {"--user", a.email, "--offer", offer, "--payout", "75", "--provider",
+                                                 "Pollfish", "--name", "Shopping habits survey", "--chest", c.chest});
+        ASSERT_EQ(run.status, 0) << c.chest << ": " << run.err;
+        accounts::User after = UserOf(a);
+        EXPECT_EQ(after.*c.count, before.*c.count + 1) << c.chest;
+        EXPECT_EQ(
+            after.woodChests + after.ironChests + after.bronzeChests + after.silverChests + after.goldChests,
+            before.woodChests + before.ironChests + before.bronzeChests + before.silverChests + before.goldChests + 1)
+            << c.chest;
+        auto t = OfferTransaction(a, offer);
+        ASSERT_TRUE(t) << c.chest;
+        EXPECT_EQ(t->entry.name, "Shopping habits survey");
+        EXPECT_EQ(t->entry.provider, "Pollfish");
+    }
+}
+
+TEST_F(AdminCommandsTest, ACompletedOfferReachesTheClientWithTheNextUpdateCheck) {
+    Account ann = Register();
+    // Whatever the account started with is sent once; then nothing is new.
+    Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, ann.token));
+    EXPECT_EQ(Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, ann.token)).r.code,
+              "updateCheckedNoTransactions");
+
+    ASSERT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "77001", "--payout", "300"}).status, 0);
+    auto answer = Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, ann.token));
+    ASSERT_EQ(answer.r.code, "updateCheckedTransactions") << answer.fetch;
+    auto root = json::ReadObject<admintest::UpdateRoot>(answer.r.data);
+    ASSERT_TRUE(root) << root.error().message;
+    auto transactions = json::ReadArray<OfferClass::Transaction>(root->transactions);
+    ASSERT_TRUE(transactions) << transactions.error().message;
+    bool found = false;
+    for (const OfferClass::Transaction& t : *transactions)
+        if (t.offerId == "77001") {
+            found = true;
+            EXPECT_EQ(t.payout, 300);
+            EXPECT_EQ(t.status, "1");
+            EXPECT_EQ(t.provider, "AdGateMedia");
+        }
+    EXPECT_TRUE(found) << root->transactions;
+}
+
+TEST_F(AdminCommandsTest, CompleteOfferRefusesBadInputAndChangesNothing) {
+    Account ann = Register();
+    ASSERT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "held", "--payout", "10"}).status, 0);
+    const std::string tooLong(257, 'x');
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"unknown user id", {"--user", std::string(32, 'a'), "--offer", "1", "--payout", "10"}, "no account"},
+        {"unknown address", {"--user", "nobody@example.org", "--offer", "1", "--payout", "10"}, "no account"},
+        {"letters", {"--user", ann.userId, "--offer", "1", "--payout", "ten"}, "--payout"},
+        {"negative", {"--user", ann.userId, "--offer", "1", "--payout", "-5"}, "--payout"},
+        {"fraction", {"--user", ann.userId, "--offer", "1", "--payout", "1.5"}, "--payout"},
+        {"beyond 32 bits", {"--user", ann.userId, "--offer", "1", "--payout", "2147483648"}, "--payout"},
+        {"empty payout", {"--user", ann.userId, "--offer", "1", "--payout", ""}, "--payout"},
+        {"unknown chest", {"--user", ann.userId, "--offer", "1", "--payout", "5", "--chest", "Diamond"}, "chest"},
+        {"empty offer", {"--user", ann.userId, "--offer", "", "--payout", "5"}, "offer id"},
+        {"long name", {"--user", ann.userId, "--offer", "1", "--payout", "5", "--name", tooLong}, "name"},
+        {"long provider", {"--user", ann.userId, "--offer", "1", "--payout", "5", "--provider", tooLong}, "provider"},
+        {"already credited", {"--user", ann.userId, "--offer", "held", "--payout", "10"}, "already holds"},
+        {"no --user", {"--offer", "1", "--payout", "5"}, "--user"},
+        {"no --payout", {"--user", ann.userId, "--offer", "1"}, "--payout"},
+    };
+    accounts::User before = UserOf(ann);
+    std::size_t rows = TransactionsOf(ann).size();
+    for (const Case& c : cases) {
+        Outcome run = AdminOn("complete-offer", c.arguments);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_TRUE(run.out.empty()) << c.name << ": " << run.out;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    }
+    accounts::User after = UserOf(ann);
+    EXPECT_EQ(after.coins, before.coins);
+    EXPECT_EQ(after.goldChests + after.woodChests, before.goldChests + before.woodChests);
+    EXPECT_EQ(TransactionsOf(ann).size(), rows);
+}
+
+TEST_F(AdminCommandsTest, RevokeOfferMarksTheTransactionAndTakesTheCoinsBack) {
+    Account ann = Register();
+    std::int64_t start = UserOf(ann).coins;
+    ASSERT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "9001", "--payout", "500"}).status, 0);
+    Outcome run = AdminOn("revoke-offer", {"--user", ann.email, "--offer", "9001"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("took back 500 of 500 coins"), std::string::npos) << run.out;
+    EXPECT_EQ(UserOf(ann).coins, start);
+    auto t = OfferTransaction(ann, "9001");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->entry.status, "2");
+    EXPECT_EQ(t->entry.payout, 500);  // the row still says what had been credited
+
+    Outcome again = AdminOn("revoke-offer", {"--user", ann.userId, "--offer", "9001"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("already revoked"), std::string::npos) << again.err;
+    EXPECT_EQ(UserOf(ann).coins, start);
+
+    // Once revoked, the offer may be credited anew.
+    EXPECT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "9001", "--payout", "100"}).status, 0);
+    EXPECT_EQ(UserOf(ann).coins, start + 100);
+}
+
+TEST_F(AdminCommandsTest, RevokeOfferNeverTakesTheBalanceBelowZero) {
+    Account ann = Register();
+    ASSERT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "spent", "--payout", "500"}).status, 0);
+    Spend(ann, UserOf(ann).coins - 200);
+    Outcome run = AdminOn("revoke-offer", {"--user", ann.userId, "--offer", "spent"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("took back 200 of 500 coins (300 coins were already spent)"), std::string::npos) << run.out;
+    EXPECT_EQ(UserOf(ann).coins, 0);
+    EXPECT_EQ(OfferTransaction(ann, "spent")->entry.status, "2");
+}
+
+TEST_F(AdminCommandsTest, RevokeOfferRefusesWhatWasNeverCredited) {
+    Account ann = Register();
+    Account bob = Register();
+    ASSERT_EQ(AdminOn("complete-offer", {"--user", bob.userId, "--offer", "bobs", "--payout", "50"}).status, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no such offer", {"--user", ann.userId, "--offer", "never"}, "no credited transaction"},
+        {"another account's offer", {"--user", ann.userId, "--offer", "bobs"}, "no credited transaction"},
+        {"unknown user", {"--user", "x@example.org", "--offer", "bobs"}, "no account"},
+        {"no --offer", {"--user", ann.userId}, "--offer"},
+    };
+    for (const Case& c : cases) {
+        Outcome run = AdminOn("revoke-offer", c.arguments);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    }
+    EXPECT_EQ(OfferTransaction(bob, "bobs")->entry.status, "1");
+}
+
+TEST_F(AdminCommandsTest, AddPromoStoresTheCode) {
+    Outcome run = AdminOn("add-promo", {"--code", "SPRING25", "--coins", "250"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "promo code SPRING25 is worth 250 coins\n");
+}
+
+TEST_F(AdminCommandsTest, AddPromoRefusesBadInput) {
+    const std::vector<std::string> cases[] = {
+        {"--code", "SPRING", "--coins", "many"},
+        {"--code", "SPRING", "--coins", "-1"},
+        {"--code", "", "--coins", "5"},
+        {"--code", std::string(300, 'C'), "--coins", "5"},
+        {"--coins", "5"},
+    };
+    for (const auto& arguments : cases) {
+        Outcome run = AdminOn("add-promo", arguments);
+        EXPECT_EQ(run.status, 1) << arguments[0] << " " << arguments[1];
+        EXPECT_FALSE(run.err.empty());
+    }
+}
+
+TEST_F(AdminCommandsTest, SetChangesTheEconomyInForce) {
+    for (std::string_view name : EconomyNames()) {
+        std::string value = name.starts_with("enable") ? "0" : "1234";
+        Outcome run = AdminOn("set", {std::string(name), value});
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+        EXPECT_EQ(run.out, std::string(name) + " is now " + value + "\n");
+    }
+    auto current = economy::Current(Db(), settings.economy);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->coinValue, 1234);
+    EXPECT_EQ(current->coinsPerReferral, 1234);
+    EXPECT_EQ(current->enableAdgem, 0);
+    EXPECT_EQ(current->enableZelvora, 0);
+}
+
+TEST_F(AdminCommandsTest, SetRefusesUnknownKeysAndValuesThatAreNoCount) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"coinvalue", "5"}, "unknown key"},  // names are exact
+        {{"enableOffertoro", "1"}, "unknown key"},
+        {{"coinValue", "lots"}, "coinValue"},
+        {{"coinValue", "-3"}, "coinValue"},
+        {{"coinValue", "9999999999"}, "coinValue"},
+        {{"coinValue"}, "VALUE"},
+    };
+    for (const Case& c : cases) {
+        Outcome run = AdminOn("set", c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments[0];
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.arguments[0] << ": " << run.err;
+    }
+    auto current = economy::Current(Db(), settings.economy);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->coinValue, settings.economy.coinValue);
+}
+
+TEST_F(AdminCommandsTest, TheDatabaseMustExistAndBeTheServers) {
+    std::string missing = directory + "/nothing-here.db";
+    std::string text = directory + "/notes.txt";
+    std::ofstream(text) << "not a database\n";
+    std::string empty = directory + "/empty.db";
+    std::ofstream{empty};
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"users"}, "--db"},
+        {{"set", "coinValue", "5"}, "--db"},
+        {{"users", "--db", missing}, "no database at"},
+        {{"users", "--db", directory}, "not a database file"},
+        {{"users", "--db", text}, "database"},
+        {{"users", "--db", empty}, "not a quillmark-server database"},
+        {{}, "subcommand"},
+        {{"drop-everything", "--db", settings.db}, "drop-everything"},
+    };
+    for (const Case& c : cases) {
+        Outcome run = Admin(c.arguments);
+        std::string label = c.arguments.empty() ? "(nothing)" : c.arguments[0];
+        EXPECT_EQ(run.status, 1) << label;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << label << ": " << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(AdminCommandsTest, HelpIsNotAFailure) {
+    Outcome run = Admin({"complete-offer", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--payout"), std::string::npos) << run.out;
+}
+
+}  // namespace
