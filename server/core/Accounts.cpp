@@ -43,11 +43,14 @@ CREATE TABLE IF NOT EXISTS transactions (
     user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     name TEXT NOT NULL,
     provider TEXT NOT NULL,
-    transaction_id TEXT NOT NULL UNIQUE,
+    transaction_id TEXT NOT NULL,
     offer_id TEXT NOT NULL,
     payout INTEGER NOT NULL,
     status TEXT NOT NULL,
-    date INTEGER NOT NULL
+    date INTEGER NOT NULL,
+    -- Ids are the client's merge key within one history; some (a giveaway
+    -- entry's) are the same for every account.
+    UNIQUE (user, transaction_id)
 );
 CREATE INDEX IF NOT EXISTS transactions_by_user ON transactions(user, id);
 )sql";

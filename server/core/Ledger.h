@@ -17,7 +17,7 @@ namespace ledger {
 struct Entry {
     std::string name;
     std::string provider;
-    std::string transactionId;  // empty: a fresh unique id is made
+    std::string transactionId;  // unique within the account; empty: a fresh unique id is made
     std::string offerId;
     std::int64_t payout = 0;    // coins; negative for a spending
     std::string status = "1";   // "0" pending, "1" credited, "2" revoked

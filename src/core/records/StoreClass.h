@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/json/JsonRecord.h"
 #include "platform/ui/Widget.h"
 
 struct StoreClass {
@@ -47,3 +48,9 @@ struct StoreClass {
         std::string deliveryDate;  // as the backend writes it; empty until reviewed
     };
 };
+
+// The backend's member names; the pictures are never read or written.
+QM_JSON_RECORD(StoreClass::Listing, id, type, textId, name, description, deliveryTime, price, topPrizes, otherPrizes,
+               treshold, icon)
+QM_JSON_RECORD(StoreClass::Giveaway, index, id, code, name, entryFee, started, ends, icon, participants, status, winner)
+QM_JSON_RECORD(StoreClass::Delivery, id, textId, name, date, status, deliveryDate)
