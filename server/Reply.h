@@ -11,10 +11,17 @@ struct Reply {
     std::string data;
     bool dataIsJson = false;  // `data` is a JSON value written as it is, not a string
     int status = 200;
+    // A JSON object whose members follow `data` in the body (a page that
+    // reads more than the two members); empty for none.
+    std::string moreMembers;
 
     static Reply Word(std::string code) { return Reply{std::move(code), {}, false, 200}; }
     static Reply Text(std::string code, std::string data) { return Reply{std::move(code), std::move(data), false, 200}; }
     static Reply Json(std::string code, std::string json) { return Reply{std::move(code), std::move(json), true, 200}; }
+    // {"code": WORD, "data": DATA_JSON, ...the members of MEMBERS_OBJECT}.
+    static Reply JsonWith(std::string code, std::string json, std::string membersObject) {
+        return Reply{std::move(code), std::move(json), true, 200, std::move(membersObject)};
+    }
 };
 
 // The body of the reply.

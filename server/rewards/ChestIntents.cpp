@@ -1,0 +1,110 @@
+#include "server/rewards/ChestIntents.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "platform/json/JsonRecord.h"
+#include "server/core/Ledger.h"
+#include "server/rewards/ChestKinds.h"
+#include "server/rewards/RewardWords.h"
+#include "server/rewards/RewardsInputs.h"
+
+namespace rewards::wire {
+// One possible prize, as the chest page reads it.
+struct Prize {
+    std::int32_t id = 0;
+    std::string title;
+    std::string imageUrl;
+    std::string description;
+    std::int32_t ord = 0;
+};
+struct Win {
+    std::int32_t winId = 0;
+    std::int32_t winCoins = 0;
+};
+}  // namespace rewards::wire
+
+QM_JSON_RECORD(rewards::wire::Prize, id, title, imageUrl, description, ord)
+QM_JSON_RECORD(rewards::wire::Win, winId, winCoins)
+
+namespace rewards {
+namespace {
+
+struct Drawn {
+    bool opened = false;
+    std::int64_t prizeId = 0;
+    std::int64_t coins = 0;
+    std::string title;
+};
+
+// A weighted draw over the kind's prizes.
+Result<Drawn> DrawPrize(db::Connection& db, const ChestKind& kind) {
+    auto rows = db.QueryAll("SELECT id, title, coins, weight FROM chest_prizes WHERE chest_type = ?1 ORDER BY ord, id",
+                            {std::string(kind.type)});
+    if (!rows) return Failure(rows.error());
+    std::int64_t total = 0;
+    for (const db::Row& row : *rows) total += row.Int(3);
+    if (total <= 0) return Fail(fmt::format("the {} holds no prizes", kind.displayName));
+    auto pick = RandomBelow(static_cast<std::uint64_t>(total));
+    if (!pick) return Failure(pick.error());
+    std::int64_t left = static_cast<std::int64_t>(*pick);
+    for (const db::Row& row : *rows) {
+        left -= row.Int(3);
+        if (left < 0) return Drawn{true, row.Int(0), row.Int(2), row.Text(1)};
+    }
+    return Fail("the prize draw ran past its weights");
+}
+
+}  // namespace
+
+Result<Reply> GetChestInfo(ServerContext& ctx, const IntentCall& call) {
+    const ChestKind* kind = FindChestKind(call.Text("type"));
+    if (!kind) return Refuse(ctx, call, "unknown chest type");
+    auto db = ctx.pool.Acquire();
+    auto rows = db->QueryAll(
+        "SELECT id, title, image, description, ord FROM chest_prizes WHERE chest_type = ?1 ORDER BY ord, id",
+        {std::string(kind->type)});
+    if (!rows) return Failure(rows.error());
+    std::vector<wire::Prize> prizes;
+    prizes.reserve(rows->size());
+    for (const db::Row& row : *rows)
+        prizes.push_back(wire::Prize{Clamp32(row.Int(0)), row.Text(1), ctx.publicUrl + row.Text(2), row.Text(3),
+                                     Clamp32(row.Int(4))});
+    // The chest page reads `data` as an array of prizes, not as a text.
+    return Reply::Json(words::kChestItems, json::WriteArray(prizes));
+}
+
+Result<Reply> OpenChest(ServerContext& ctx, const IntentCall& call) {
+    const accounts::User& user = *call.user;
+    const ChestKind* kind = FindChestKind(call.Text("type"));
+    if (!kind) return Refuse(ctx, call, "unknown chest type");
+    auto db = ctx.pool.Acquire();
+    auto drawn = db->InTransaction<Drawn>([&]() -> Result<Drawn> {
+        auto taken = db->Execute(kind->takeSql, {user.row});
+        if (!taken) return Failure(taken.error());
+        if (db->Changes() == 0) return Drawn{};
+        auto prize = DrawPrize(*db, *kind);
+        if (!prize) return Failure(prize.error());
+        ledger::Entry entry{fmt::format("{}: {}", kind->displayName, prize->title),
+                            "Quillmark",
+                            "",
+                            std::string(kind->offerId),
+                            prize->coins,
+                            "1",
+                            ctx.now()};
+        if (auto credited = ledger::Credit(*db, user.row, std::move(entry)); !credited)
+            return Failure(credited.error());
+        return prize;
+    });
+    if (!drawn) return Failure(drawn.error());
+    // The chest page reads the whole body as one record whose `data` is a
+    // list, so even the refusal carries a null there rather than a text.
+    if (!drawn->opened) return Reply::Json(words::kNoChest, "");
+    // The chest page reads winId and winCoins beside `code` and `data` (null:
+    // there is no list to send) in the body.
+    return Reply::JsonWith(words::kChestOpen, "null",
+                           json::WriteObject(wire::Win{Clamp32(drawn->prizeId), Clamp32(drawn->coins)}));
+}
+
+}  // namespace rewards
