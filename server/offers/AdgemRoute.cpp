@@ -1,0 +1,120 @@
+#include <fmt/format.h>
+
+#include "net/QueryText.h"
+#include "platform/json/JsonRecord.h"
+#include "server/offers/FeedQuery.h"
+#include "server/offers/FeedRoutes.h"
+#include "server/offers/OfferCatalogue.h"
+#include "server/offers/OfferSchema.h"
+
+namespace offers::wire {
+// `Money` and `Amount` are std::string for the usual text form; some offers
+// carry their epc and amount as JSON numbers instead.
+template <class Money, class Amount>
+struct AdgemOffer {
+    std::string store_id, campaign_id, tracking_type;
+    Money epc{};
+    std::string icon, name, url, instructions, description, short_description, category_1, category_2;
+    Amount amount{};
+    bool render_sticker = false;
+    std::string offer_sticker_text_1, offer_sticker_text_2, offer_sticker_text_3;
+    std::string offer_sticker_color_1, offer_sticker_color_2, offer_sticker_color_3;
+};
+using AdgemOfferText = AdgemOffer<std::string, std::string>;
+using AdgemOfferNumber = AdgemOffer<double, std::int32_t>;
+
+struct AdgemWall {
+    std::string name, description, currency_name;
+    std::int32_t exchange_rate = 0;
+    std::string theme_color;
+};
+}  // namespace offers::wire
+
+#define QM_ADGEM_OFFER_MEMBERS                                                                                \
+    store_id, campaign_id, tracking_type, epc, icon, name, url, instructions, description, short_description, \
+        category_1, category_2, amount, render_sticker, offer_sticker_text_1, offer_sticker_text_2,           \
+        offer_sticker_text_3, offer_sticker_color_1, offer_sticker_color_2, offer_sticker_color_3
+QM_JSON_RECORD(offers::wire::AdgemOfferText, QM_ADGEM_OFFER_MEMBERS)
+QM_JSON_RECORD(offers::wire::AdgemOfferNumber, QM_ADGEM_OFFER_MEMBERS)
+#undef QM_ADGEM_OFFER_MEMBERS
+QM_JSON_RECORD(offers::wire::AdgemWall, name, description, currency_name, exchange_rate, theme_color)
+
+namespace offers {
+namespace {
+
+constexpr std::string_view kFeed = "AdGem";
+// Offers paying this much or more carry a sticker.
+constexpr std::int64_t kStickerCents = 1000;
+
+std::string ErrorBody(std::string_view message) {
+    return fmt::format(R"({{"status":"error","message":"{}"}})", message);
+}
+
+template <class Offer>
+Offer Fill(Offer offer, const ServerContext& ctx, const CatalogueOffer& o, const std::string& playerId) {
+    std::vector<std::string> categories = SplitList(o.category);
+    offer.store_id = o.package;
+    offer.campaign_id = o.offerId;
+    offer.tracking_type = o.kind;
+    offer.icon = PictureLink(ctx, o.icon);
+    offer.name = o.title;
+    offer.url = ReplaceAll(o.clickUrl, "{playerid}", QueryText::PercentEncode(playerId));
+    offer.instructions = o.requirements;
+    offer.description = o.description;
+    offer.short_description = o.description.substr(0, o.description.find('.'));
+    offer.category_1 = categories.size() > 0 ? categories[0] : std::string();
+    offer.category_2 = categories.size() > 1 ? categories[1] : std::string();
+    offer.render_sticker = o.payoutCents >= kStickerCents;
+    if (offer.render_sticker) {
+        offer.offer_sticker_text_1 = "HOT";
+        offer.offer_sticker_color_1 = "#FF4C4C";
+    }
+    return offer;
+}
+
+std::string OfferJson(const ServerContext& ctx, const CatalogueOffer& o, const std::string& playerId) {
+    if (o.numeric) {
+        auto offer = Fill(wire::AdgemOfferNumber{}, ctx, o, playerId);
+        offer.epc = DecimalValue(o.epc);
+        offer.amount = Clamp32(o.payoutCents);
+        return json::WriteObject(offer);
+    }
+    auto offer = Fill(wire::AdgemOfferText{}, ctx, o, playerId);
+    offer.epc = o.epc;
+    offer.amount = std::to_string(o.payoutCents);
+    return json::WriteObject(offer);
+}
+
+}  // namespace
+
+void ServeAdgem(ServerContext& ctx, const httplib::Request& request, httplib::Response& response) {
+    auto query = FeedQuery::Read(request.target);
+    if (!query)
+        return AnswerFeed(ctx, response, kFeed, 400, ErrorBody("Malformed request"), "application/json",
+                          "malformed query");
+    if (!SameCredential(query->Text("appid"), ctx.settings.providers.adgem_app_id))
+        return AnswerFeed(ctx, response, kFeed, 403, ErrorBody("Invalid appid"), "application/json", "wrong app id");
+    std::string playerId = query->Text("playerid");
+    if (playerId.empty())
+        return AnswerFeed(ctx, response, kFeed, 400, ErrorBody("Missing playerid"), "application/json", "no player id");
+
+    auto db = ctx.pool.Acquire();
+    auto offers = OffersOf(*db, kAdgem);
+    if (!offers)
+        return AnswerFeed(ctx, response, kFeed, 500, ErrorBody("Internal error"), "application/json",
+                          offers.error().message);
+    std::string list = "[";
+    for (const CatalogueOffer& offer : *offers) {
+        if (list.size() > 1) list += ',';
+        list += OfferJson(ctx, offer, playerId);
+    }
+    list += ']';
+    wire::AdgemWall wall{"Quillmark Rewards", "Complete offers to earn Coins.", "Coins", 1000, "#5B2EFF"};
+    // The offers sit in the first element of the outer "data", beside the wall.
+    std::string body =
+        fmt::format(R"({{"status":"success","data":[{{"wall":{},"data":{}}}]}})", json::WriteObject(wall), list);
+    AnswerFeed(ctx, response, kFeed, 200, std::move(body), "application/json",
+               fmt::format("{} offers", offers->size()));
+}
+
+}  // namespace offers

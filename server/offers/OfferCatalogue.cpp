@@ -1,0 +1,134 @@
+#include "server/offers/OfferCatalogue.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace offers {
+namespace {
+
+constexpr std::string_view kColumns =
+    "offer_id, title, requirements, disclaimer, description, category, package, kind, icon, click_url, "
+    "payout_cents, epc, countries, minutes, incidence, cap, numeric";
+
+CatalogueOffer FromRow(const db::Row& r) {
+    CatalogueOffer o;
+    o.offerId = r.Text(0);
+    o.title = r.Text(1);
+    o.requirements = r.Text(2);
+    o.disclaimer = r.Text(3);
+    o.description = r.Text(4);
+    o.category = r.Text(5);
+    o.package = r.Text(6);
+    o.kind = r.Text(7);
+    o.icon = r.Text(8);
+    o.clickUrl = r.Text(9);
+    o.payoutCents = r.Int(10);
+    o.epc = r.Text(11);
+    o.countries = r.Text(12);
+    o.minutes = r.Int(13);
+    o.incidence = r.Int(14);
+    o.cap = r.Int(15);
+    o.numeric = r.Int(16) != 0;
+    return o;
+}
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameCode(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+}  // namespace
+
+Result<std::vector<CatalogueOffer>> OffersOf(db::Connection& db, std::string_view provider, std::string_view country) {
+    auto rows =
+        db.QueryAll(fmt::format("SELECT {} FROM offer_catalogue WHERE provider = ?1 ORDER BY position, id", kColumns),
+                    {std::string(provider)});
+    if (!rows) return Failure(rows.error());
+    std::vector<CatalogueOffer> offers;
+    offers.reserve(rows->size());
+    for (const db::Row& row : *rows) {
+        CatalogueOffer offer = FromRow(row);
+        if (country.empty() || AvailableIn(offer, country)) offers.push_back(std::move(offer));
+    }
+    return offers;
+}
+
+Result<std::optional<CatalogueOffer>> FindOffer(db::Connection& db, std::string_view provider,
+                                                std::string_view offerId) {
+    auto row =
+        db.QueryOne(fmt::format("SELECT {} FROM offer_catalogue WHERE provider = ?1 AND offer_id = ?2", kColumns),
+                    {std::string(provider), std::string(offerId)});
+    if (!row) return Failure(row.error());
+    if (!*row) return std::optional<CatalogueOffer>();
+    return std::optional<CatalogueOffer>(FromRow(**row));
+}
+
+bool AvailableIn(const CatalogueOffer& offer, std::string_view country) {
+    if (offer.countries.empty()) return true;
+    for (const std::string& code : SplitList(offer.countries))
+        if (SameCode(code, country)) return true;
+    return false;
+}
+
+std::vector<std::string> SplitList(std::string_view list) {
+    std::vector<std::string> items;
+    while (!list.empty()) {
+        std::size_t comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        if (!item.empty()) items.emplace_back(item);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return items;
+}
+
+std::string PictureLink(const ServerContext& ctx, std::string_view picture) {
+    if (picture.starts_with('/')) return ctx.publicUrl + std::string(picture);
+    return std::string(picture);
+}
+
+std::string Dollars(std::int64_t cents) {
+    bool negative = cents < 0;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    return fmt::format("{}{}.{:02}", negative ? "-" : "", magnitude / 100, magnitude % 100);
+}
+
+double DecimalValue(std::string_view text) {
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return value;
+}
+
+std::int32_t IdValue(std::string_view text) {
+    std::int32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return value;
+}
+
+std::int32_t Clamp32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+std::string ReplaceAll(std::string text, std::string_view placeholder, std::string_view value) {
+    if (placeholder.empty()) return text;
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size()))
+        text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+bool IsCountryCode(std::string_view text) {
+    return text.size() == 2 && std::all_of(text.begin(), text.end(),
+                                           [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+}  // namespace offers

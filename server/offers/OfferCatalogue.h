@@ -1,0 +1,73 @@
+#pragma once
+// Reading the demo catalogue, and the small conversions every feed shares.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Error.h"
+#include "server/ServerContext.h"
+#include "server/db/Database.h"
+
+namespace offers {
+
+// One row of offer_catalogue.
+struct CatalogueOffer {
+    std::string offerId;
+    std::string title;
+    std::string requirements;
+    std::string disclaimer;
+    std::string description;
+    std::string category;  // "Games,Strategy": first and second category
+    std::string package;   // the app's store id, where there is one
+    std::string kind;      // "CPI", "CPE", "CPA", ...
+    std::string icon;      // "/img/..." path
+    std::string clickUrl;
+    std::int64_t payoutCents = 0;
+    std::string epc;        // decimal text
+    std::string countries;  // "US,CA"; empty: everywhere
+    std::int64_t minutes = 0;
+    std::int64_t incidence = 0;
+    std::int64_t cap = 0;
+    bool numeric = false;  // money members as JSON numbers
+};
+
+// The offers of `provider` in catalogue order; with a country code, only
+// those available there (the code compares without regard to ASCII case).
+Result<std::vector<CatalogueOffer>> OffersOf(db::Connection& db, std::string_view provider,
+                                             std::string_view country = {});
+
+Result<std::optional<CatalogueOffer>> FindOffer(db::Connection& db, std::string_view provider,
+                                                std::string_view offerId);
+
+bool AvailableIn(const CatalogueOffer& offer, std::string_view country);
+
+// The items of a comma-separated list, empty ones left out.
+std::vector<std::string> SplitList(std::string_view list);
+
+// A picture path ("/img/...") as a link on this server; anything else as it is.
+std::string PictureLink(const ServerContext& ctx, std::string_view picture);
+
+// Whole cents as a dollar text with two decimals: 150 -> "1.50".
+std::string Dollars(std::int64_t cents);
+inline double DollarValue(std::int64_t cents) {
+    return static_cast<double>(cents) / 100.0;
+}
+
+// A decimal text as a number; 0 when it is not one.
+double DecimalValue(std::string_view text);
+
+// A decimal text as a 32-bit integer; 0 when it is not one.
+std::int32_t IdValue(std::string_view text);
+
+std::int32_t Clamp32(std::int64_t value);
+
+// Every occurrence of `placeholder` in `text` replaced by `value`.
+std::string ReplaceAll(std::string text, std::string_view placeholder, std::string_view value);
+
+// Two letters, as the client's country codes are.
+bool IsCountryCode(std::string_view text);
+
+}  // namespace offers

@@ -1,0 +1,61 @@
+#include "server/offers/OfferRoutes.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+
+#include "server/ServerLog.h"
+#include "server/offers/FeedRoutes.h"
+#include "server/offers/PictureCache.h"
+#include "server/offers/Pictures.h"
+
+namespace offers {
+namespace {
+
+void ServePicture(ServerContext& ctx, PictureCache& cache, const httplib::Request& request,
+                  httplib::Response& response) {
+    std::string name = request.matches[1];
+    bool gif = request.matches[2] == "gif";
+    auto picture = cache.Get(name + (gif ? ".gif" : ".png"), [&]() -> Result<std::string> {
+        if (gif) return PaintGif(name);
+        return PaintPng(name);
+    });
+    if (!picture) {
+        ctx.log.Error(fmt::format("picture {} failed: {}", name, picture.error().message));
+        response.status = 500;
+        response.set_content("cannot make the picture", "text/plain");
+        return;
+    }
+    response.status = 200;
+    // The picture of a name never changes.
+    response.set_header("Cache-Control", "public, max-age=86400");
+    response.set_content(**picture, gif ? "image/gif" : "image/png");
+}
+
+}  // namespace
+
+void RegisterRoutes(httplib::Server& http, ServerContext& ctx) {
+    auto feed = [&ctx](void (*serve)(ServerContext&, const httplib::Request&, httplib::Response&)) {
+        return [&ctx, serve](const httplib::Request& request, httplib::Response& response) {
+            serve(ctx, request, response);
+        };
+    };
+    http.Get("/v1/wall/json", feed(ServeAdgem));
+    http.Get(R"(/offers/live/get/[^/]+)", feed(ServeAyet));
+    http.Get("/api/", feed(ServeOfferToro));
+    http.Get("/v2/device/register/true", feed(ServePollfish));
+
+    // The caller's address as plain text, as a public-IP service answers.
+    http.Get("/ip", [&ctx](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.remote_addr, "text/plain");
+        ctx.log.Info("ip lookup -> 200");
+    });
+
+    auto cache = std::make_shared<PictureCache>();
+    http.Get(R"(/img/([A-Za-z0-9_-]{1,64})\.(png|gif))",
+             [&ctx, cache](const httplib::Request& request, httplib::Response& response) {
+                 ServePicture(ctx, *cache, request, response);
+             });
+}
+
+}  // namespace offers
