@@ -19,7 +19,9 @@ constexpr std::size_t kWorkers = 64;
 constexpr std::size_t kPoolConnections = 16;
 constexpr std::size_t kMaxBody = 64 * 1024;  // requests carry their arguments in the query
 
-std::int64_t UnixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t UnixNow() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 }  // namespace
 
@@ -67,11 +69,12 @@ Result<std::unique_ptr<BackendServer>> BackendServer::Create(const ServerSetting
     http.Post("/Authenticate", endpoint);
     for (const ServerModule& module : Modules())
         if (module.registerRoutes) module.registerRoutes(http, *server->context_);
-    http.set_exception_handler([&log](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
-        log.Error(fmt::format("{} {} failed with an exception", request.method, request.path));
-        response.status = 500;
-        response.set_content(R"({"code":"serverError","data":""})", "application/json");
-    });
+    http.set_exception_handler(
+        [&log](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
+            log.Error(fmt::format("{} {} failed with an exception", request.method, request.path));
+            response.status = 500;
+            response.set_content(R"({"code":"serverError","data":""})", "application/json");
+        });
     http.set_error_handler([&log](const httplib::Request& request, httplib::Response& response) {
         if (response.status == 404) {
             log.Warning(fmt::format("{} {} -> 404", request.method, request.path));
@@ -96,7 +99,9 @@ Result<int> BackendServer::Bind() {
     return port;
 }
 
-void BackendServer::Serve() { http_.listen_after_bind(); }
+void BackendServer::Serve() {
+    http_.listen_after_bind();
+}
 
 Result<int> BackendServer::Start() {
     auto port = Bind();
@@ -110,4 +115,6 @@ Result<int> BackendServer::Start() {
     return port;
 }
 
-void BackendServer::Stop() { http_.stop(); }
+void BackendServer::Stop() {
+    http_.stop();
+}

@@ -60,7 +60,8 @@ Reply Endpoint::Decide(std::string_view query, HttpMethod method, const std::str
         return Reply{Words::kServerError, {}, false, 500};
     };
     if (spec->method != method) return refuse(Words::kInvalidRequest, "wrong method");
-    if (!Intents::VerifySecret(*spec, lookup, context_.validator)) return refuse(Words::kInvalidAPIKey, "bad signature");
+    if (!Intents::VerifySecret(*spec, lookup, context_.validator))
+        return refuse(Words::kInvalidAPIKey, "bad signature");
 
     std::optional<accounts::User> user;
     if (Names(*spec, "token")) {

@@ -1,8 +1,8 @@
 #include "server/Module.h"
 
-#include "server/core/Economy.h"
 #include "server/account/AccountModule.h"
 #include "server/admin/AdminModule.h"
+#include "server/core/Economy.h"
 #include "server/offers/OffersModule.h"
 #include "server/rewards/RewardsModule.h"
 #include "server/store/StoreModule.h"

@@ -14,16 +14,22 @@ struct TextKey {
     std::string& (*field)(ServerSettings&);
 };
 
-#define QM_SERVER_TEXT(name) TextKey{#name, [](ServerSettings& s) -> std::string& { return s.name; }}
-#define QM_PROVIDER_TEXT(name) TextKey{#name, [](ServerSettings& s) -> std::string& { return s.providers.name; }}
+#define QM_SERVER_TEXT(name)                                             \
+    TextKey {                                                            \
+#name, [](ServerSettings & s) -> std::string& { return s.name; } \
+    }
+#define QM_PROVIDER_TEXT(name)                                                     \
+    TextKey {                                                                      \
+#name, [](ServerSettings & s) -> std::string& { return s.providers.name; } \
+    }
 
 const TextKey kServerTexts[] = {
-    QM_SERVER_TEXT(bind), QM_SERVER_TEXT(db), QM_SERVER_TEXT(signing_key),
-    QM_SERVER_TEXT(admin_access_code), QM_SERVER_TEXT(public_url),
+    QM_SERVER_TEXT(bind),       QM_SERVER_TEXT(db), QM_SERVER_TEXT(signing_key), QM_SERVER_TEXT(admin_access_code),
+    QM_SERVER_TEXT(public_url),
 };
 const TextKey kProviderTexts[] = {
-    QM_PROVIDER_TEXT(adgem_app_id),       QM_PROVIDER_TEXT(ayet_placement_id), QM_PROVIDER_TEXT(ayet_api_key),
-    QM_PROVIDER_TEXT(offertoro_pub_id),   QM_PROVIDER_TEXT(offertoro_app_id),  QM_PROVIDER_TEXT(offertoro_secret_key),
+    QM_PROVIDER_TEXT(adgem_app_id),     QM_PROVIDER_TEXT(ayet_placement_id), QM_PROVIDER_TEXT(ayet_api_key),
+    QM_PROVIDER_TEXT(offertoro_pub_id), QM_PROVIDER_TEXT(offertoro_app_id),  QM_PROVIDER_TEXT(offertoro_secret_key),
     QM_PROVIDER_TEXT(pollfish_api_key),
 };
 
@@ -106,9 +112,9 @@ std::int64_t* EconomyMember(EconomySettings& e, std::string_view name) {
 
 const std::vector<std::string_view>& EconomyNames() {
     static const std::vector<std::string_view> names = {
-        "coinValue",        "coinBuyValue",   "tutorialOfferReward", "minimumPaypalTreshold",
+        "coinValue",         "coinBuyValue",  "tutorialOfferReward", "minimumPaypalTreshold",
         "enableAdgatemedia", "enableIronsrc", "enableAdgem",         "enableAyet",
-        "enablePollfish",   "enableZelvora",  "coinsPerReferral",
+        "enablePollfish",    "enableZelvora", "coinsPerReferral",
     };
     return names;
 }

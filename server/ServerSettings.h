@@ -16,11 +16,11 @@
 // The values the backend sends with every login and update check. Their wire
 // names are the members' names; `admin set` and the database use them too.
 struct EconomySettings {
-    std::int64_t coinValue = 1000;             // coins per US dollar when spending
-    std::int64_t coinBuyValue = 1000;          // coins per US dollar of provider payout
-    std::int64_t tutorialOfferReward = 500;    // coins for the tutorial offer
-    std::int64_t minimumPaypalTreshold = 5000; // smallest PayPal payout, in coins
-    std::int64_t coinsPerReferral = 50;        // hundredths of a US dollar per referred user
+    std::int64_t coinValue = 1000;              // coins per US dollar when spending
+    std::int64_t coinBuyValue = 1000;           // coins per US dollar of provider payout
+    std::int64_t tutorialOfferReward = 500;     // coins for the tutorial offer
+    std::int64_t minimumPaypalTreshold = 5000;  // smallest PayPal payout, in coins
+    std::int64_t coinsPerReferral = 50;         // hundredths of a US dollar per referred user
     std::int64_t enableAdgatemedia = 1;
     std::int64_t enableIronsrc = 1;
     std::int64_t enableAdgem = 1;

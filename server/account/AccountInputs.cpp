@@ -22,9 +22,4 @@ bool IsPasswordDigest(std::string_view digest) {
     return true;
 }
 
-Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why) {
-    ctx.log.Warning(std::string(call.spec.verb) + " refused: " + std::string(why));
-    return Reply::Word(Words::kInvalidRequest);
-}
-
 }  // namespace account

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "server/Module.h"
+#include "server/core/Requests.h"
 
 class StringValidator;
 
@@ -21,9 +22,5 @@ bool IsPasswordDigest(std::string_view digest);
 // A text the account row can hold and hand back in the flat login text:
 // well-formed UTF-8 without ",".
 bool IsStorableText(std::string_view text);
-
-// "invalidRequest", with a warning that names the intent and `why` (never a
-// received value).
-Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why);
 
 }  // namespace account

@@ -1,4 +1,5 @@
 #include "server/account/UpdateIntents.h"
+#include "server/core/Requests.h"
 
 #include <cstdint>
 #include <limits>
@@ -46,12 +47,6 @@ constexpr const char* kTransactionsReceived = "transactionsReceived";
 // The PayPal withdrawal pays out the whole balance; nothing is kept back.
 constexpr const char* kPaypalWithdrawFee = "0";
 
-std::int32_t Int32(std::int64_t v) {
-    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
-
 wire::UpdateMain MainOf(const accounts::User& u, const EconomySettings& e) {
     wire::UpdateMain m;
     m.coins = std::to_string(u.coins);
@@ -61,19 +56,19 @@ wire::UpdateMain MainOf(const accounts::User& u, const EconomySettings& e) {
     m.tutorialOfferReward = std::to_string(e.tutorialOfferReward);
     m.minimumPaypalTreshold = std::to_string(e.minimumPaypalTreshold);
     m.paypalWithdrawFee = kPaypalWithdrawFee;
-    m.isReferralPartner = Int32(u.isReferralPartner);
-    m.enableAdgatemedia = Int32(e.enableAdgatemedia);
-    m.enableIronsrc = Int32(e.enableIronsrc);
-    m.enableAdgem = Int32(e.enableAdgem);
-    m.enableAyet = Int32(e.enableAyet);
-    m.enablePollfish = Int32(e.enablePollfish);
-    m.enableZelvora = Int32(e.enableZelvora);
-    m.coinsPerReferral = Int32(e.coinsPerReferral);
-    m.woodChests = Int32(u.woodChests);
-    m.ironChests = Int32(u.ironChests);
-    m.bronzeChests = Int32(u.bronzeChests);
-    m.silverChests = Int32(u.silverChests);
-    m.goldChests = Int32(u.goldChests);
+    m.isReferralPartner = Clamp32(u.isReferralPartner);
+    m.enableAdgatemedia = Clamp32(e.enableAdgatemedia);
+    m.enableIronsrc = Clamp32(e.enableIronsrc);
+    m.enableAdgem = Clamp32(e.enableAdgem);
+    m.enableAyet = Clamp32(e.enableAyet);
+    m.enablePollfish = Clamp32(e.enablePollfish);
+    m.enableZelvora = Clamp32(e.enableZelvora);
+    m.coinsPerReferral = Clamp32(e.coinsPerReferral);
+    m.woodChests = Clamp32(u.woodChests);
+    m.ironChests = Clamp32(u.ironChests);
+    m.bronzeChests = Clamp32(u.bronzeChests);
+    m.silverChests = Clamp32(u.silverChests);
+    m.goldChests = Clamp32(u.goldChests);
     return m;
 }
 

@@ -1,4 +1,5 @@
 #include "server/admin/AdminDashboard.h"
+#include "server/core/Requests.h"
 
 #include <openssl/crypto.h>
 
@@ -33,12 +34,6 @@ QM_JSON_RECORD(admin::wire::Transaction, id, name, provider, transactionId, offe
 
 namespace admin {
 namespace {
-
-std::int32_t Int32(std::int64_t v) {
-    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -82,15 +77,15 @@ Result<Reply> DashboardTransactions(ServerContext& ctx, const IntentCall& call) 
     std::vector<wire::Transaction> transactions;
     transactions.reserve(rows->size());
     for (const db::Row& r : *rows)
-        transactions.push_back({Int32(r.Int(0)),
+        transactions.push_back({Clamp32(r.Int(0)),
                                 r.Text(1),
                                 r.Text(2),
                                 r.Text(3),
                                 r.Text(4),
                                 {"Buffer", IdBytes(r.Text(5))},
-                                Int32(r.Int(6)),
+                                Clamp32(r.Int(6)),
                                 r.Text(7),
-                                Int32(r.Int(8))});
+                                Clamp32(r.Int(8))});
     return Reply::Json(kTransactionsListed, json::WriteArray(transactions));
 }
 

@@ -101,7 +101,9 @@ Result<std::optional<User>> FindWhere(db::Connection& db, const char* where, db:
     return std::optional<User>(FromRow(**row));
 }
 
-std::string TokenHash(std::string_view token) { return crypto::Sha256Hex(token); }
+std::string TokenHash(std::string_view token) {
+    return crypto::Sha256Hex(token);
+}
 
 Result<std::string> NewSession(db::Connection& db, std::int64_t userRow, std::int64_t now) {
     auto token = PasswordHash::RandomHex(32);
@@ -128,8 +130,8 @@ Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view tok
     return FindWhere(db, "WHERE id = (SELECT user FROM sessions WHERE token_hash = ?1)", TokenHash(token));
 }
 
-Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest,
-                       std::int64_t now, int iterations) {
+Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest, std::int64_t now,
+                       int iterations) {
     // Hash before taking the write lock: it is the slow part.
     auto hash = PasswordHash::Make(passwordDigest, iterations);
     if (!hash) return Failure(hash.error());
@@ -139,8 +141,9 @@ Result<Session> Create(db::Connection& db, std::string_view email, std::string_v
         auto taken = FindByEmail(db, email);
         if (!taken) return Failure(taken.error());
         if (*taken) return Fail("the address already has an account");
-        auto inserted = db.Execute("INSERT INTO users (user_id, email, password_hash, created_at) VALUES (?1, ?2, ?3, ?4)",
-                                   {*userId, std::string(email), *hash, now});
+        auto inserted =
+            db.Execute("INSERT INTO users (user_id, email, password_hash, created_at) VALUES (?1, ?2, ?3, ?4)",
+                       {*userId, std::string(email), *hash, now});
         if (!inserted) return Failure(inserted.error());
         std::int64_t row = db.LastInsertId();
         auto token = NewSession(db, row, now);
@@ -170,6 +173,8 @@ Result<void> Delete(db::Connection& db, const User& user) {
     return db.Execute("DELETE FROM users WHERE id = ?1", {user.row});
 }
 
-bool FitsFlatText(std::string_view value) { return value.find(',') == std::string_view::npos; }
+bool FitsFlatText(std::string_view value) {
+    return value.find(',') == std::string_view::npos;
+}
 
 }  // namespace accounts

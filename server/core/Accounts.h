@@ -20,7 +20,7 @@ struct User {
     std::string email;
     std::string firstName, lastName, phoneNumber;  // phoneNumber in its Base64 form
     std::string paypalEmail, bitcoinAddress;
-    std::string steamProfileUrl, steamTradeUrl;    // Base64 forms
+    std::string steamProfileUrl, steamTradeUrl;  // Base64 forms
     std::int64_t coins = 0, coinsEarned = 0, coinsSpent = 0;
     std::int64_t lastDailyReward = 0;
     std::int64_t finishedTutorialOffer = 0;
@@ -47,8 +47,8 @@ struct Session {
 
 // A new account with its first session; fails if the address is taken.
 // `iterations`: the PBKDF2 cost (ServerSettings::password_iterations).
-Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest,
-                       std::int64_t now, int iterations = 100000);
+Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest, std::int64_t now,
+                       int iterations = 100000);
 // A new session for an account whose password digest matches; nullopt when
 // it does not (or the address is unknown).
 Result<std::optional<Session>> Login(db::Connection& db, std::string_view email, std::string_view passwordDigest,

@@ -21,9 +21,10 @@ Result<EconomySettings> Current(db::Connection& db, const EconomySettings& defau
 Result<void> Set(db::Connection& db, std::string_view name, std::int64_t value) {
     EconomySettings probe;
     if (!EconomyMember(probe, name)) return Fail("not an economy value or provider switch");
-    return db.Execute("INSERT INTO economy (name, value) VALUES (?1, ?2) "
-                      "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
-                      {std::string(name), value});
+    return db.Execute(
+        "INSERT INTO economy (name, value) VALUES (?1, ?2) "
+        "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
+        {std::string(name), value});
 }
 
 }  // namespace economy

@@ -2,6 +2,7 @@
 
 #include "platform/json/JsonRecord.h"
 #include "server/core/PasswordHash.h"
+#include "server/core/Requests.h"
 
 namespace ledger::wire {
 // The wire form of one history record (the client's transaction record).
@@ -17,12 +18,6 @@ QM_JSON_RECORD(ledger::wire::Transaction, name, provider, transactionId, offerId
 
 namespace ledger {
 namespace {
-
-std::int32_t Clamp32(std::int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(v);
-}
 
 Result<std::string> Insert(db::Connection& db, std::int64_t userRow, Entry& entry) {
     if (entry.transactionId.empty()) {
@@ -52,9 +47,9 @@ Result<std::string> Credit(db::Connection& db, std::int64_t userRow, Entry entry
 
 Result<bool> Debit(db::Connection& db, std::int64_t userRow, std::int64_t cost, Entry entry) {
     if (cost < 0) return Fail("a cost cannot be negative");
-    auto updated = db.Execute(
-        "UPDATE users SET coins = coins - ?2, coins_spent = coins_spent + ?2 WHERE id = ?1 AND coins >= ?2",
-        {userRow, cost});
+    auto updated =
+        db.Execute("UPDATE users SET coins = coins - ?2, coins_spent = coins_spent + ?2 WHERE id = ?1 AND coins >= ?2",
+                   {userRow, cost});
     if (!updated) return Failure(updated.error());
     if (db.Changes() != 1) return false;
     entry.payout = -cost;
@@ -73,8 +68,8 @@ Result<std::int64_t> Settle(db::Connection& db, std::int64_t userRow, const std:
     if (!balance) return Failure(balance.error());
     if (!*balance) return Fail("no such account");
     std::int64_t moved = coins < 0 ? -std::min(-coins, (*balance)->Int(0)) : coins;
-    auto updated = db.Execute(
-        "UPDATE users SET coins = coins + ?2, coins_earned = coins_earned + ?2 WHERE id = ?1", {userRow, moved});
+    auto updated = db.Execute("UPDATE users SET coins = coins + ?2, coins_earned = coins_earned + ?2 WHERE id = ?1",
+                              {userRow, moved});
     if (!updated) return Failure(updated.error());
     auto marked = db.Execute("UPDATE transactions SET status = ?3 WHERE user = ?1 AND transaction_id = ?2",
                              {userRow, transactionId, std::move(status)});
@@ -100,8 +95,8 @@ std::string TransactionsJson(const std::vector<Stored>& transactions) {
     std::vector<wire::Transaction> records;
     records.reserve(transactions.size());
     for (const Stored& s : transactions)
-        records.push_back({s.entry.name, s.entry.provider, s.entry.transactionId, s.entry.offerId, Clamp32(s.entry.payout),
-                        s.entry.status, Clamp32(s.entry.date)});
+        records.push_back({s.entry.name, s.entry.provider, s.entry.transactionId, s.entry.offerId,
+                           Clamp32(s.entry.payout), s.entry.status, Clamp32(s.entry.date)});
     return json::WriteArray(records);
 }
 

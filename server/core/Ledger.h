@@ -19,8 +19,8 @@ struct Entry {
     std::string provider;
     std::string transactionId;  // unique within the account; empty: a fresh unique id is made
     std::string offerId;
-    std::int64_t payout = 0;    // coins; negative for a spending
-    std::string status = "1";   // "0" pending, "1" credited, "2" revoked
+    std::int64_t payout = 0;   // coins; negative for a spending
+    std::string status = "1";  // "0" pending, "1" credited, "2" revoked
     std::int64_t date = 0;
 };
 

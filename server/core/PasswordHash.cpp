@@ -68,7 +68,8 @@ bool Matches(std::string_view passwordDigest, std::string_view stored) {
     if (second == std::string_view::npos) return false;
     int iterations = 0;
     auto [end, ec] = std::from_chars(stored.data(), stored.data() + first, iterations);
-    if (ec != std::errc() || end != stored.data() + first || iterations < 1 || iterations > kMaxIterations) return false;
+    if (ec != std::errc() || end != stored.data() + first || iterations < 1 || iterations > kMaxIterations)
+        return false;
     std::vector<unsigned char> salt, expected;
     if (!FromHex(stored.substr(first + 1, second - first - 1), salt) || !FromHex(stored.substr(second + 1), expected) ||
         expected.size() != kHashBytes)

@@ -124,16 +124,16 @@ Result<std::vector<Row>> Connection::QueryAll(std::string_view sql, std::initial
         values.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(*statement, c)) {
-            case SQLITE_INTEGER:
-                values.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(*statement, c)));
-                break;
-            case SQLITE_NULL:
-                values.emplace_back(nullptr);
-                break;
-            default: {
-                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*statement, c));
-                values.emplace_back(std::string(text ? text : "", sqlite3_column_bytes(*statement, c)));
-            }
+                case SQLITE_INTEGER:
+                    values.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(*statement, c)));
+                    break;
+                case SQLITE_NULL:
+                    values.emplace_back(nullptr);
+                    break;
+                default: {
+                    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*statement, c));
+                    values.emplace_back(std::string(text ? text : "", sqlite3_column_bytes(*statement, c)));
+                }
             }
         }
         rows.emplace_back(std::move(values));
@@ -150,11 +150,19 @@ Result<std::optional<Row>> Connection::QueryOne(std::string_view sql, std::initi
     return std::optional<Row>(std::move(rows->front()));
 }
 
-std::int64_t Connection::Changes() const { return sqlite3_changes64(handle_); }
-std::int64_t Connection::LastInsertId() const { return sqlite3_last_insert_rowid(handle_); }
+std::int64_t Connection::Changes() const {
+    return sqlite3_changes64(handle_);
+}
+std::int64_t Connection::LastInsertId() const {
+    return sqlite3_last_insert_rowid(handle_);
+}
 
-Result<void> Connection::Begin() { return Execute("BEGIN IMMEDIATE"); }
-Result<void> Connection::Commit() { return Execute("COMMIT"); }
+Result<void> Connection::Begin() {
+    return Execute("BEGIN IMMEDIATE");
+}
+Result<void> Connection::Commit() {
+    return Execute("COMMIT");
+}
 void Connection::Rollback() {
     if (!sqlite3_get_autocommit(handle_)) (void)Execute("ROLLBACK");
 }

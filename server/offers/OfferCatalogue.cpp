@@ -1,4 +1,5 @@
 #include "server/offers/OfferCatalogue.h"
+#include "server/core/Requests.h"
 
 #include <fmt/format.h>
 
@@ -89,11 +90,6 @@ std::vector<std::string> SplitList(std::string_view list) {
     return items;
 }
 
-std::string PictureLink(const ServerContext& ctx, std::string_view picture) {
-    if (picture.starts_with('/')) return ctx.publicUrl + std::string(picture);
-    return std::string(picture);
-}
-
 std::string Dollars(std::int64_t cents) {
     bool negative = cents < 0;
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
@@ -112,10 +108,6 @@ std::int32_t IdValue(std::string_view text) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return 0;
     return value;
-}
-
-std::int32_t Clamp32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 std::string ReplaceAll(std::string text, std::string_view placeholder, std::string_view value) {

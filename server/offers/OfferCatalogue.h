@@ -9,6 +9,7 @@
 
 #include "platform/Error.h"
 #include "server/ServerContext.h"
+#include "server/core/Requests.h"
 #include "server/db/Database.h"
 
 namespace offers {
@@ -47,9 +48,6 @@ bool AvailableIn(const CatalogueOffer& offer, std::string_view country);
 // The items of a comma-separated list, empty ones left out.
 std::vector<std::string> SplitList(std::string_view list);
 
-// A picture path ("/img/...") as a link on this server; anything else as it is.
-std::string PictureLink(const ServerContext& ctx, std::string_view picture);
-
 // Whole cents as a dollar text with two decimals: 150 -> "1.50".
 std::string Dollars(std::int64_t cents);
 inline double DollarValue(std::int64_t cents) {
@@ -61,8 +59,6 @@ double DecimalValue(std::string_view text);
 
 // A decimal text as a 32-bit integer; 0 when it is not one.
 std::int32_t IdValue(std::string_view text);
-
-std::int32_t Clamp32(std::int64_t value);
 
 // Every occurrence of `placeholder` in `text` replaced by `value`.
 std::string ReplaceAll(std::string text, std::string_view placeholder, std::string_view value);

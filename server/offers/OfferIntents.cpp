@@ -6,6 +6,7 @@
 
 #include "platform/json/JsonRecord.h"
 #include "server/ServerLog.h"
+#include "server/core/Requests.h"
 #include "server/offers/OfferCatalogue.h"
 #include "server/offers/OfferSchema.h"
 
@@ -51,11 +52,6 @@ constexpr const char* kConversionAppendExists = "conversionAppendExists";
 
 constexpr std::size_t kMaxAdvertisingId = 256;
 constexpr std::size_t kMaxOfferId = 32;
-
-Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why) {
-    ctx.log.Warning(fmt::format("{} refused: {}", call.spec.verb, why));
-    return Reply::Word(Words::kInvalidRequest);
-}
 
 std::string AdgateJson(const ServerContext& ctx, const CatalogueOffer& o) {
     std::string icon = PictureLink(ctx, o.icon);

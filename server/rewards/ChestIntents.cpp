@@ -6,6 +6,7 @@
 
 #include "platform/json/JsonRecord.h"
 #include "server/core/Ledger.h"
+#include "server/core/Requests.h"
 #include "server/rewards/ChestKinds.h"
 #include "server/rewards/RewardWords.h"
 #include "server/rewards/RewardsInputs.h"
@@ -69,7 +70,7 @@ Result<Reply> GetChestInfo(ServerContext& ctx, const IntentCall& call) {
     std::vector<wire::Prize> prizes;
     prizes.reserve(rows->size());
     for (const db::Row& row : *rows)
-        prizes.push_back(wire::Prize{Clamp32(row.Int(0)), row.Text(1), ctx.publicUrl + row.Text(2), row.Text(3),
+        prizes.push_back(wire::Prize{Clamp32(row.Int(0)), row.Text(1), PictureLink(ctx, row.Text(2)), row.Text(3),
                                      Clamp32(row.Int(4))});
     // The chest page reads `data` as an array of prizes, not as a text.
     return Reply::Json(words::kChestItems, json::WriteArray(prizes));

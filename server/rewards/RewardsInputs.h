@@ -1,6 +1,5 @@
 #pragma once
-// Checks of what the reward intents receive, the refusal they share and the
-// random draw of chest prizes.
+// Checks of what the reward intents receive.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +7,7 @@
 
 #include "platform/Error.h"
 #include "server/Module.h"
+#include "server/core/Requests.h"
 
 namespace rewards {
 
@@ -23,16 +23,8 @@ inline constexpr std::size_t kMaxStoredText = 256;
 bool IsCode(std::string_view code, std::size_t maxLength);
 
 // Well-formed UTF-8 of at most kMaxStoredText bytes.
-bool IsStorableText(std::string_view text);
-
-// "invalidRequest", with a warning that names the intent and `why` (never a
-// received value).
-Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why);
-
-// A uniform number in [0, bound) from the operating system's CSPRNG.
-Result<std::uint64_t> RandomBelow(std::uint64_t bound);
-
-// The client keeps amounts and counts in 32-bit integers.
-std::int32_t Clamp32(std::int64_t value);
+inline bool IsStorableText(std::string_view text) {
+    return IsWellFormedText(text, kMaxStoredText);
+}
 
 }  // namespace rewards

@@ -1,4 +1,5 @@
 #include "server/store/OrderIntents.h"
+#include "server/core/Requests.h"
 
 #include <fmt/format.h>
 
@@ -32,10 +33,6 @@ constexpr const char* kNoPaypalEmail = "noPaypalEmail";
 // The delivery list shows the newest orders; older ones stay in the table.
 constexpr std::int64_t kOrdersListed = 100;
 
-std::int32_t Int32(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // `coins` in US cents, to the nearest cent (the client shows the amount
 // rounded to two decimals).
 std::int64_t CentsOf(std::int64_t coins, std::int64_t coinValue) {
@@ -59,7 +56,7 @@ Result<Reply> GetPurchases(ServerContext& ctx, const IntentCall& call) {
     std::vector<wire::Delivery> orders;
     orders.reserve(rows->size());
     for (const db::Row& r : *rows)
-        orders.push_back({Int32(r.Int(0)), r.Text(1), r.Text(2), Int32(r.Int(3)), Int32(r.Int(4)), r.Text(5)});
+        orders.push_back({Clamp32(r.Int(0)), r.Text(1), r.Text(2), Clamp32(r.Int(3)), Clamp32(r.Int(4)), r.Text(5)});
     return Reply::Json(kSuccessGetPurchases, json::WriteArray(orders));
 }
 

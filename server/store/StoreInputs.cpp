@@ -22,15 +22,6 @@ std::optional<std::int32_t> ParseId(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-bool IsStorableText(std::string_view text) {
-    return text.size() <= kMaxStoredText && utf16::ReplaceInvalid(text) == text;
-}
-
-Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why) {
-    ctx.log.Warning(std::string(call.spec.verb) + " refused: " + std::string(why));
-    return Reply::Word(Words::kInvalidRequest);
-}
-
 std::vector<std::string> SplitList(std::string_view list) {
     std::vector<std::string> items;
     while (!list.empty()) {
@@ -41,24 +32,6 @@ std::vector<std::string> SplitList(std::string_view list) {
         list.remove_prefix(comma + 1);
     }
     return items;
-}
-
-Result<std::uint64_t> RandomBelow(std::uint64_t bound) {
-    if (bound == 0) return Fail("an empty range to draw from");
-    // Rejection sampling: values in the last, incomplete block of `bound`
-    // would favour the low results.
-    const std::uint64_t limit =
-        std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % bound;
-    for (;;) {
-        std::uint64_t value = 0;
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1)
-            return Fail("the random generator failed");
-        if (value < limit) return value % bound;
-    }
-}
-
-std::string PictureLink(const ServerContext& ctx, std::string_view picture) {
-    return ctx.publicUrl + std::string(picture);
 }
 
 std::optional<std::int64_t> CostOf(double price, std::int64_t coinValue) {

@@ -10,6 +10,7 @@
 
 #include "platform/Error.h"
 #include "server/Module.h"
+#include "server/core/Requests.h"
 
 namespace store {
 
@@ -21,20 +22,12 @@ inline constexpr std::size_t kMaxStoredText = 256;
 std::optional<std::int32_t> ParseId(std::string_view text);
 
 // Well-formed UTF-8 of at most kMaxStoredText bytes.
-bool IsStorableText(std::string_view text);
-
-// "invalidRequest", with a warning that names the intent and `why` (never a
-// received value).
-Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why);
+inline bool IsStorableText(std::string_view text) {
+    return IsWellFormedText(text, kMaxStoredText);
+}
 
 // The items of a comma-separated list, empty ones left out.
 std::vector<std::string> SplitList(std::string_view list);
-
-// A uniform number in [0, bound) from the operating system's CSPRNG; bound > 0.
-Result<std::uint64_t> RandomBelow(std::uint64_t bound);
-
-// `picture` ("/img/...") as a link on this server.
-std::string PictureLink(const ServerContext& ctx, std::string_view picture);
 
 // The whole-cent value `cents` as the client reads a price.
 inline double PriceOf(std::int64_t cents) {

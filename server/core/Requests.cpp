@@ -1,0 +1,44 @@
+#include "server/core/Requests.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "platform/text/Utf16.h"
+#include "server/ServerLog.h"
+
+Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why) {
+    ctx.log.Warning(fmt::format("{} refused: {}", call.spec.verb, why));
+    return Reply::Word(Words::kInvalidRequest);
+}
+
+bool IsWellFormedText(std::string_view text, std::size_t maxBytes) {
+    return text.size() <= maxBytes && utf16::ReplaceInvalid(text) == text;
+}
+
+Result<std::uint64_t> RandomBelow(std::uint64_t bound) {
+    if (bound == 0) return Fail("an empty range to draw from");
+    // Rejection sampling: values in the last, incomplete block of `bound`
+    // would favour the low results.
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t limit = kMax - kMax % bound;
+    for (;;) {
+        std::uint64_t value = 0;
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1)
+            return Fail("the random generator failed");
+        if (value < limit) return value % bound;
+    }
+}
+
+std::string PictureLink(const ServerContext& ctx, std::string_view picture) {
+    if (picture.starts_with('/')) return ctx.publicUrl + std::string(picture);
+    return std::string(picture);
+}
+
+std::int32_t Clamp32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Small helpers every intent handler shares.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Error.h"
+#include "server/Module.h"
+
+// "invalidRequest", with a warning that names the intent and `why` (never a
+// received value).
+Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why);
+
+// Well-formed UTF-8 of at most `maxBytes` bytes.
+bool IsWellFormedText(std::string_view text, std::size_t maxBytes);
+
+// A uniform number in [0, bound) from the operating system's CSPRNG.
+Result<std::uint64_t> RandomBelow(std::uint64_t bound);
+
+// A picture path ("/img/...") as a link on this server; a full address stays as it is.
+std::string PictureLink(const ServerContext& ctx, std::string_view picture);
+
+// The client reads most numbers as 32-bit integers.
+std::int32_t Clamp32(std::int64_t value);
