@@ -1,7 +1,6 @@
 #include "server/admin/AdminInputs.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <limits>
 
@@ -15,15 +14,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
-
-// The column names are fixed here, never taken from the command line.
-constexpr std::array<ChestKind, 5> kChestKinds{{
-    {"WoodChest", "UPDATE users SET wood_chests = wood_chests + 1 WHERE id = ?1"},
-    {"IronChest", "UPDATE users SET iron_chests = iron_chests + 1 WHERE id = ?1"},
-    {"BronzeChest", "UPDATE users SET bronze_chests = bronze_chests + 1 WHERE id = ?1"},
-    {"SilverChest", "UPDATE users SET silver_chests = silver_chests + 1 WHERE id = ?1"},
-    {"GoldChest", "UPDATE users SET gold_chests = gold_chests + 1 WHERE id = ?1"},
-}};
 
 }  // namespace
 
@@ -43,8 +33,8 @@ Result<void> CheckText(std::string_view text, std::string_view what, bool mayBeE
     return {};
 }
 
-const ChestKind* FindChestKind(std::string_view name) {
-    for (const ChestKind& kind : kChestKinds) {
+const chests::ChestKind* FindChestKind(std::string_view name) {
+    for (const chests::ChestKind& kind : chests::ChestKinds()) {
         std::string_view word = kind.type.substr(0, kind.type.size() - std::string_view("Chest").size());
         if (SameIgnoringCase(name, kind.type) || SameIgnoringCase(name, word)) return &kind;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/Error.h"
 #include "server/core/Accounts.h"
+#include "server/core/ChestKinds.h"
 #include "server/db/Database.h"
 
 namespace admin {
@@ -22,15 +23,9 @@ Result<std::int64_t> ParseAmount(std::string_view text, std::string_view what);
 // A text of 1 to kMaxTextBytes bytes.
 Result<void> CheckText(std::string_view text, std::string_view what, bool mayBeEmpty = false);
 
-// One of the five chest kinds.
-struct ChestKind {
-    std::string_view type;  // the client's chest type text, "WoodChest"
-    const char* grantSql;   // adds one chest of the kind to the account ?1
-};
-
-// By its chest type text or its kind word ("WoodChest", "Wood"), in any
+// A chest kind by its chest type text or its kind word ("WoodChest", "Wood"), in any
 // ASCII case; null for anything else.
-const ChestKind* FindChestKind(std::string_view name);
+const chests::ChestKind* FindChestKind(std::string_view name);
 
 // The account by its 32-digit user id or, when `who` holds an "@", by its
 // e-mail address.

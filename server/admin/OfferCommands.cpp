@@ -36,7 +36,7 @@ Result<std::string> CompleteOffer(db::Connection& db, const OfferCompletion& c, 
     if (auto ok = CheckText(c.provider, "the provider"); !ok) return Failure(ok.error());
     if (auto ok = CheckText(c.name, "the name", true); !ok) return Failure(ok.error());
     if (c.payout < 0) return Fail("the payout cannot be negative");
-    const ChestKind* chest = nullptr;
+    const chests::ChestKind* chest = nullptr;
     if (!c.chest.empty()) {
         chest = FindChestKind(c.chest);
         if (!chest)

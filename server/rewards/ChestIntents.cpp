@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/json/JsonRecord.h"
+#include "server/core/ChestKinds.h"
 #include "server/core/Ledger.h"
 #include "server/core/Requests.h"
-#include "server/rewards/ChestKinds.h"
 #include "server/rewards/RewardWords.h"
 #include "server/rewards/RewardsInputs.h"
 
@@ -30,6 +30,9 @@ QM_JSON_RECORD(rewards::wire::Prize, id, title, imageUrl, description, ord)
 QM_JSON_RECORD(rewards::wire::Win, winId, winCoins)
 
 namespace rewards {
+
+using chests::ChestKind;
+using chests::FindChestKind;
 namespace {
 
 struct Drawn {

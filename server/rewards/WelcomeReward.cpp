@@ -1,9 +1,12 @@
 #include "server/rewards/WelcomeReward.h"
 
-#include "server/rewards/ChestKinds.h"
+#include "server/core/ChestKinds.h"
 #include "server/rewards/RewardWords.h"
 
 namespace rewards {
+
+using chests::ChestKind;
+using chests::FindChestKind;
 
 Result<Reply> WelcomeReward(ServerContext& ctx, const IntentCall& call) {
     const accounts::User& user = *call.user;

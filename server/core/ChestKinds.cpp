@@ -1,8 +1,8 @@
-#include "server/rewards/ChestKinds.h"
+#include "server/core/ChestKinds.h"
 
 #include <array>
 
-namespace rewards {
+namespace chests {
 namespace {
 
 // The column is spelled out per kind so no SQL is ever put together from what
@@ -38,4 +38,4 @@ const ChestKind* FindChestKind(std::string_view type) {
     return nullptr;
 }
 
-}  // namespace rewards
+}  // namespace chests

@@ -1,11 +1,11 @@
 #pragma once
 // The five chest kinds and what tells them apart on the wire and in the
-// users table.
+// users table (whose column names are fixed here, never taken from input).
 
 #include <span>
 #include <string_view>
 
-namespace rewards {
+namespace chests {
 
 struct ChestKind {
     std::string_view type;         // the client's chest type text, "WoodChest"
@@ -22,4 +22,4 @@ std::span<const ChestKind> ChestKinds();
 // The kind of that exact chest type text; null for anything else.
 const ChestKind* FindChestKind(std::string_view type);
 
-}  // namespace rewards
+}  // namespace chests
