@@ -16,7 +16,7 @@ namespace {
 // the clients a load test opens.
 constexpr int kBacklog = 512;
 constexpr std::size_t kWorkers = 64;
-constexpr std::size_t kPoolConnections = 16;
+constexpr std::size_t kPoolConnections = kWorkers;  // no worker ever waits for one
 constexpr std::size_t kMaxBody = 64 * 1024;  // requests carry their arguments in the query
 
 std::int64_t UnixNow() {
