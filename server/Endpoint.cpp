@@ -57,7 +57,7 @@ Reply Endpoint::Decide(std::string_view query, HttpMethod method, const std::str
     };
     auto failed = [&](const Error& error) {
         context_.log.Error(fmt::format("{} failed: {}", spec->verb, error.message));
-        return Reply{Words::kServerError, {}, false, 500};
+        return Reply{Words::kServerError, {}, false, 500, {}};
     };
     if (spec->method != method) return refuse(Words::kInvalidRequest, "wrong method");
     if (!Intents::VerifySecret(*spec, lookup, context_.validator))

@@ -15,11 +15,13 @@ struct Reply {
     // reads more than the two members); empty for none.
     std::string moreMembers;
 
-    static Reply Word(std::string code) { return Reply{std::move(code), {}, false, 200}; }
+    static Reply Word(std::string code) { return Reply{std::move(code), {}, false, 200, {}}; }
     static Reply Text(std::string code, std::string data) {
-        return Reply{std::move(code), std::move(data), false, 200};
+        return Reply{std::move(code), std::move(data), false, 200, {}};
     }
-    static Reply Json(std::string code, std::string json) { return Reply{std::move(code), std::move(json), true, 200}; }
+    static Reply Json(std::string code, std::string json) {
+        return Reply{std::move(code), std::move(json), true, 200, {}};
+    }
     // {"code": WORD, "data": DATA_JSON, ...the members of MEMBERS_OBJECT}.
     static Reply JsonWith(std::string code, std::string json, std::string membersObject) {
         return Reply{std::move(code), std::move(json), true, 200, std::move(membersObject)};

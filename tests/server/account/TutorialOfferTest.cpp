@@ -52,18 +52,8 @@ TEST_F(TutorialOfferTest, TheRewardIsPaidOnceWithTheIdTheClientRecords) {
 
 TEST_F(TutorialOfferTest, SimultaneousFinishesPayOnce) {
     Account ann = Register();
-    std::atomic<int> finished = 0, already = 0;
-    std::vector<std::thread> senders;
-    for (int i = 0; i < 8; ++i)
-        senders.emplace_back([&] {
-            auto result = SendRaw(Intents::Id::FinishTutorialOffer, Intents::FinishTutorialOffer(sv, ann.token));
-            if (!result) return;
-            if (result->body.find("\"tutorialOfferFinished\"") != std::string::npos) ++finished;
-            if (result->body.find("\"tutorialOfferAlreadyFinished\"") != std::string::npos) ++already;
-        });
-    for (std::thread& t : senders) t.join();
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(already, 7);
+    auto answers = SendAtOnce(Intents::Id::FinishTutorialOffer, Intents::FinishTutorialOffer(sv, ann.token), 8);
+    EXPECT_EQ(answers, (std::map<std::string, int>{{"tutorialOfferFinished", 1}, {"tutorialOfferAlreadyFinished", 7}}));
     EXPECT_EQ(UserOf(ann).coins, settings.economy.tutorialOfferReward);
 }
 

@@ -119,8 +119,9 @@ TEST(Ledger, DebitNeverTakesMoreThanTheBalanceAndRevocationStopsAtZero) {
     EXPECT_EQ((*history)[0].entry.status, "2");
     EXPECT_EQ((*history)[1].entry.payout, -60);
     EXPECT_TRUE((*history)[1].entry.transactionId.starts_with("QM"));
-    EXPECT_EQ(ledger::TransactionsJson({(*history)[0]}),
-              R"([{"name":"Offer","provider":"AdGem","transactionId":"T1","offerId":"o1","payout":100,"status":"2","date":5}])");
+    EXPECT_EQ(
+        ledger::TransactionsJson({(*history)[0]}),
+        R"([{"name":"Offer","provider":"AdGem","transactionId":"T1","offerId":"o1","payout":100,"status":"2","date":5}])");
 }
 
 TEST(Economy, AStoredValueOverridesTheSettings) {

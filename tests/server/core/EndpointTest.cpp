@@ -39,8 +39,7 @@ TEST_F(EndpointTest, ATokenMustBelongToTheAccountItNames) {
     Account ann = Register();
     Account bob = Register();
     // CheckUpdates names the account and carries its token.
-    EXPECT_EQ(Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, bob.token)).r.code,
-              "invalidToken");
+    EXPECT_EQ(Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, bob.token)).r.code, "invalidToken");
     EXPECT_EQ(Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, "")).r.code, "invalidToken");
     EXPECT_EQ(Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, std::string(64, 'a'))).r.code,
               "invalidToken");

@@ -14,15 +14,24 @@ class HostileInputTest : public ServerFixture {
 protected:
     std::map<std::string_view, std::string> Plausible(const Account& a) const {
         return {
-            {"email", a.email},          {"password", a.passwordDigest},
-            {"userId", a.userId},        {"token", a.token},
-            {"country", "US"},           {"type", "WoodChest"},
-            {"code", "WELCOME100"},      {"gaid", "00000000-0000-0000-0000-000000000000"},
-            {"ip", "127.0.0.1"},         {"id", "1"},
-            {"locale", "Germany_DE"},    {"giveawayId", "1"},
-            {"accessCode", "wrong"},     {"offerId", "3001"},
-            {"firstName", "Ann"},        {"lastName", "Lee"},
-            {"phoneNumber", "MTIzNA=="}, {"paypalEmail", "ann@example.org"},
+            {"email", a.email},
+            {"password", a.passwordDigest},
+            {"userId", a.userId},
+            {"token", a.token},
+            {"country", "US"},
+            {"type", "WoodChest"},
+            {"code", "WELCOME100"},
+            {"gaid", "00000000-0000-0000-0000-000000000000"},
+            {"ip", "127.0.0.1"},
+            {"id", "1"},
+            {"locale", "Germany_DE"},
+            {"giveawayId", "1"},
+            {"accessCode", "wrong"},
+            {"offerId", "3001"},
+            {"firstName", "Ann"},
+            {"lastName", "Lee"},
+            {"phoneNumber", "MTIzNA=="},
+            {"paypalEmail", "ann@example.org"},
             {"bitcoinAddress", "1BoatSLRHtKNngkdXEeobR76b53LETtpyT"},
             {"steamProfileUrl", "aHR0cHM6Ly9leGFtcGxlLm9yZw=="},
             {"steamTradeUrl", "aHR0cHM6Ly9leGFtcGxlLm9yZw=="},
@@ -83,8 +92,8 @@ TEST_F(HostileInputTest, EveryArgumentOfEveryIntentSurvivesHostileValues) {
     EXPECT_GT(sent, 300);
     // The account is still there and the server still answers over HTTP.
     EXPECT_EQ(UserOf(account).email, account.email);
-    EXPECT_EQ(Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, account.userId, account.token)).r.code.rfind(
-                  "updateChecked", 0),
+    EXPECT_EQ(Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, account.userId, account.token))
+                  .r.code.rfind("updateChecked", 0),
               0u);
 }
 

@@ -23,9 +23,10 @@ TEST(ServerSettings, TheShippedExampleParsesWithoutWarnings) {
 }
 
 TEST(ServerSettings, ValuesOverrideTheDefaults) {
-    auto loaded = ParseServerSettings(WithKey("port = 0\ncoinValue = 250\nenableAyet = 0\npublic_url = \"http://h:1/\"\n"
-                                              "[providers]\nadgem_app_id = \"app\"\nadgem_base_url = \"x\"\n"),
-                                      "t");
+    auto loaded =
+        ParseServerSettings(WithKey("port = 0\ncoinValue = 250\nenableAyet = 0\npublic_url = \"http://h:1/\"\n"
+                                    "[providers]\nadgem_app_id = \"app\"\nadgem_base_url = \"x\"\n"),
+                            "t");
     ASSERT_TRUE(loaded) << loaded.error().message;
     EXPECT_EQ(loaded->settings.port, 0);
     EXPECT_EQ(loaded->settings.economy.coinValue, 250);
@@ -38,7 +39,8 @@ TEST(ServerSettings, ValuesOverrideTheDefaults) {
 }
 
 TEST(ServerSettings, AClientSettingsFileGivesItsSigningKey) {
-    auto loaded = ParseServerSettings(std::string("[backend]\nsigning_key = \"") + kKey + "\"\n[app]\nlocale = \"\"\n", "c");
+    auto loaded =
+        ParseServerSettings(std::string("[backend]\nsigning_key = \"") + kKey + "\"\n[app]\nlocale = \"\"\n", "c");
     ASSERT_TRUE(loaded) << loaded.error().message;
     EXPECT_EQ(loaded->settings.signing_key, kKey);
 }

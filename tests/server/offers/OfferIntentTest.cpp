@@ -182,23 +182,8 @@ TEST_F(OfferIntentTest, ConversionRefusals) {
 TEST_F(OfferIntentTest, ConcurrentStartsOfOneOfferRecordOne) {
     Account account = Register();
     auto arguments = Intents::ZelvoraConversionAppend(sv, account.userId, kGaid, "3005", account.token);
-    std::atomic<int> started{0}, existed{0}, other{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&] {
-            auto answer = SendRaw(Id::ZelvoraConversionAppend, arguments);
-            std::string body = answer ? answer->body : std::string();
-            if (body.find("\"successConversionAppend\"") != std::string::npos)
-                ++started;
-            else if (body.find("\"conversionAppendExists\"") != std::string::npos)
-                ++existed;
-            else
-                ++other;
-        });
-    for (std::thread& t : threads) t.join();
-    EXPECT_EQ(started.load(), 1);
-    EXPECT_EQ(existed.load(), 7);
-    EXPECT_EQ(other.load(), 0);
+    auto answers = SendAtOnce(Id::ZelvoraConversionAppend, arguments, 8);
+    EXPECT_EQ(answers, (std::map<std::string, int>{{"successConversionAppend", 1}, {"conversionAppendExists", 7}}));
     EXPECT_EQ(Starts(account), 1);
 }
 

@@ -129,18 +129,8 @@ TEST_F(ChestTest, AnotherAccountsTokenCannotOpenItsChests) {
 TEST_F(ChestTest, SimultaneousOpensOfOneChestPayOnce) {
     Account ann = Register();
     SetChests(ann, "bronze_chests", 1);
-    std::atomic<int> opened = 0, refused = 0;
-    std::vector<std::thread> senders;
-    for (int i = 0; i < 5; ++i)
-        senders.emplace_back([&] {
-            auto result = SendRaw(Intents::Id::OpenChest, Intents::OpenChest(sv, ann.token, ann.userId, "BronzeChest"));
-            if (!result) return;
-            if (result->body.find("\"successChestOpen\"") != std::string::npos) ++opened;
-            if (result->body.find("\"noChestAvailable\"") != std::string::npos) ++refused;
-        });
-    for (std::thread& t : senders) t.join();
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(refused, 4);
+    auto answers = SendAtOnce(Intents::Id::OpenChest, Intents::OpenChest(sv, ann.token, ann.userId, "BronzeChest"), 5);
+    EXPECT_EQ(answers, (std::map<std::string, int>{{"successChestOpen", 1}, {"noChestAvailable", 4}}));
     accounts::User user = UserOf(ann);
     EXPECT_EQ(user.bronzeChests, 0);
     std::vector<ledger::Stored> history = History(ann);

@@ -75,19 +75,9 @@ TEST_F(PromoCodeTest, AddingRefusesCodesTheFormCannotSendAndBadWorths) {
 
 TEST_F(PromoCodeTest, SimultaneousRedemptionsPayOnce) {
     Account ann = Register();
-    std::atomic<int> used = 0, already = 0;
-    std::vector<std::thread> senders;
-    for (int i = 0; i < 5; ++i)
-        senders.emplace_back([&] {
-            auto result = SendRaw(Intents::Id::UseActualPromoCode,
-                                  Intents::UseActualPromoCode(sv, "WELCOME100", ann.userId, "g", "i", ann.token));
-            if (!result) return;
-            if (result->body.find("\"codeUsedSuccess\"") != std::string::npos) ++used;
-            if (result->body.find("\"codeAlreadyUsed\"") != std::string::npos) ++already;
-        });
-    for (std::thread& t : senders) t.join();
-    EXPECT_EQ(used, 1);
-    EXPECT_EQ(already, 4);
+    auto answers = SendAtOnce(Intents::Id::UseActualPromoCode,
+                              Intents::UseActualPromoCode(sv, "WELCOME100", ann.userId, "g", "i", ann.token), 5);
+    EXPECT_EQ(answers, (std::map<std::string, int>{{"codeUsedSuccess", 1}, {"codeAlreadyUsed", 4}}));
     EXPECT_EQ(UserOf(ann).coins, 100);
 }
 

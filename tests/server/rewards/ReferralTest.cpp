@@ -188,19 +188,9 @@ TEST_F(ReferralTest, SimultaneousApplicationsPayOnce) {
     Account ann = Register();
     Account bob = Register();
     ASSERT_EQ(Create(ann, "AnnCode").r.code, "codeCreationSuccess");
-    std::atomic<int> used = 0, already = 0;
-    std::vector<std::thread> senders;
-    for (int i = 0; i < 5; ++i)
-        senders.emplace_back([&] {
-            auto result = SendRaw(Intents::Id::UsePromoCode,
-                                  Intents::UsePromoCode(sv, bob.token, bob.userId, "AnnCode", kGaid, kIp));
-            if (!result) return;
-            if (result->body.find("\"codeUsedSuccess\"") != std::string::npos) ++used;
-            if (result->body.find("\"codeAlreadyUsed\"") != std::string::npos) ++already;
-        });
-    for (std::thread& t : senders) t.join();
-    EXPECT_EQ(used, 1);
-    EXPECT_EQ(already, 4);
+    auto answers = SendAtOnce(Intents::Id::UsePromoCode,
+                              Intents::UsePromoCode(sv, bob.token, bob.userId, "AnnCode", kGaid, kIp), 5);
+    EXPECT_EQ(answers, (std::map<std::string, int>{{"codeUsedSuccess", 1}, {"codeAlreadyUsed", 4}}));
     EXPECT_EQ(History(ann).size(), 1u);
     EXPECT_EQ(History(bob).size(), 1u);
 }

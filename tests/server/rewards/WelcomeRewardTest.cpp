@@ -36,18 +36,8 @@ TEST_F(WelcomeRewardTest, OneWoodChestPerAccountAndTheUpdateCheckReportsIt) {
 
 TEST_F(WelcomeRewardTest, SimultaneousClaimsGrantOneChest) {
     Account ann = Register();
-    std::atomic<int> received = 0, already = 0;
-    std::vector<std::thread> senders;
-    for (int i = 0; i < 5; ++i)
-        senders.emplace_back([&] {
-            auto result = SendRaw(Intents::Id::WelcomeReward, Intents::WelcomeReward(sv, ann.token));
-            if (!result) return;
-            if (result->body.find("\"successRewardReceived\"") != std::string::npos) ++received;
-            if (result->body.find("\"successRewardAlreadyReceived\"") != std::string::npos) ++already;
-        });
-    for (std::thread& t : senders) t.join();
-    EXPECT_EQ(received, 1);
-    EXPECT_EQ(already, 4);
+    auto answers = SendAtOnce(Intents::Id::WelcomeReward, Intents::WelcomeReward(sv, ann.token), 5);
+    EXPECT_EQ(answers, (std::map<std::string, int>{{"successRewardReceived", 1}, {"successRewardAlreadyReceived", 4}}));
     EXPECT_EQ(UserOf(ann).woodChests, 1);
 }
 

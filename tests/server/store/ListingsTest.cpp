@@ -203,27 +203,8 @@ TEST_F(ListingsTest, ConcurrentPurchasesNeverOverspend) {
     const accounts::User user = UserOf(ann);
     auto arguments = Intents::Purchase(sv, ann.userId, ann.email, ann.token, listing.id, kCountryName, kCountryCode);
 
-    std::atomic<int> succeeded{0}, refused{0}, other{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 20; ++i)
-        threads.emplace_back([&] {
-            auto result = SendRaw(Intents::Id::Purchase, arguments);
-            auto body = result ? json::ReadObject<NETREK::Response>(result->body) : Result<NETREK::Response>{};
-            if (!result || !body) {
-                ++other;
-            } else if (body->code == "successPurchase") {
-                ++succeeded;
-            } else if (body->code == "insufficientFunds") {
-                ++refused;
-            } else {
-                ++other;
-            }
-        });
-    for (std::thread& t : threads) t.join();
-
-    EXPECT_EQ(succeeded, 5);
-    EXPECT_EQ(refused, 15);
-    EXPECT_EQ(other, 0);
+    auto answers = SendAtOnce(Intents::Id::Purchase, arguments, 20);
+    EXPECT_EQ(answers, (std::map<std::string, int>{{"successPurchase", 5}, {"insufficientFunds", 15}}));
     EXPECT_EQ(UserOf(ann).coins, 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM transactions WHERE user = ?1 AND payout < 0", {user.row}), 5);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM purchases WHERE user = ?1", {user.row}), 5);

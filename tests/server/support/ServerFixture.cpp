@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "net/QueryText.h"
 #include "platform/engine/Node.h"
+#include "platform/json/JsonRecord.h"
 #include "server/core/Ledger.h"
 
 ServerSettings TestServerSettings() {
@@ -86,6 +89,25 @@ httplib::Result ServerFixture::SendRaw(Intents::Id id, const std::vector<std::st
     std::string target = "/Authenticate?" + QueryText::Encode(arguments);
     if (Intents::SpecOf(id).method == HttpMethod::Get) return client.Get(target);
     return client.Post(target, "", "application/x-www-form-urlencoded");
+}
+
+std::map<std::string, int> ServerFixture::SendAtOnce(Intents::Id id, const std::vector<std::string>& arguments,
+                                                     int times) const {
+    std::mutex mutex;
+    std::map<std::string, int> counts;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < times; ++i)
+        senders.emplace_back([&] {
+            while (!go) std::this_thread::yield();
+            auto result = SendRaw(id, arguments);
+            auto answer = result ? json::ReadObject<NETREK::Response>(result->body) : Fail("no answer");
+            std::lock_guard lock(mutex);
+            ++counts[answer ? answer->code : std::string()];
+        });
+    go = true;
+    for (std::thread& t : senders) t.join();
+    return counts;
 }
 
 httplib::Result ServerFixture::Get(const std::string& pathAndQuery) const {

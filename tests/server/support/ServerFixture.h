@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ protected:
     // The same exchange without the client, from any thread: the arguments
     // percent-encoded as the client does, the method of the catalogue.
     httplib::Result SendRaw(Intents::Id id, const std::vector<std::string>& arguments) const;
+    // The same request sent `times` times at once, from as many threads:
+    // how many answers carried each status word ("" for no answer or a body
+    // that is not a response record).
+    std::map<std::string, int> SendAtOnce(Intents::Id id, const std::vector<std::string>& arguments, int times) const;
     // A plain GET of a path and query on the server (provider feeds, pictures).
     httplib::Result Get(const std::string& pathAndQuery) const;
 
