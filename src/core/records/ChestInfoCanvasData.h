@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/json/JsonRecord.h"
+
 struct ChestInfoCanvasData {
     // One possible prize of a chest.
     struct Datum {
@@ -16,3 +18,6 @@ struct ChestInfoCanvasData {
         std::int32_t ord = 0;     // carried, not used: rows follow the list order
     };
 };
+
+// The backend's member names.
+QM_JSON_RECORD(ChestInfoCanvasData::Datum, id, title, imageUrl, description, ord)

@@ -10,8 +10,6 @@
 #include "core/records/ChestInfoCanvasData.h"
 #include "platform/json/JsonRecord.h"
 
-QM_JSON_RECORD(ChestInfoCanvasData::Datum, id, title, imageUrl, description, ord)
-
 namespace rewardstest {
 
 struct ChestRoot {
