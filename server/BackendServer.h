@@ -37,8 +37,6 @@ public:
     int port() const { return port_; }
     ServerContext& context() { return *context_; }
     const Endpoint& endpoint() const { return *endpoint_; }
-    // Pins the clock (Unix seconds) for tests.
-    void SetClockForTesting(std::function<std::int64_t()> now) { context_->now = std::move(now); }
 
 private:
     BackendServer(const ServerSettings& settings, ServerLog& log);

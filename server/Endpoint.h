@@ -15,7 +15,7 @@ public:
     // The method must be the one the catalogue gives the intent.
     void Handle(const httplib::Request& request, httplib::Response& response) const;
 
-    // The same without HTTP, for tests and the load tool: the raw query text
+    // The same without HTTP, for tests and benchmarks: the raw query text
     // (after "?") and the method; returns the reply.
     Reply Answer(std::string_view query, HttpMethod method, const std::string& clientAddress) const;
 

@@ -19,6 +19,6 @@ struct ServerContext {
     // The base address the links the server hands out start with
     // (settings.public_url, else http://BIND:PORT once the port is known).
     std::string publicUrl;
-    // Unix seconds; a test may pin it.
+    // Unix seconds.
     std::function<std::int64_t()> now;
 };
