@@ -5,9 +5,7 @@
 
 #include <openssl/crypto.h>
 
-#include "net/NETREK.h"
 #include "net/StringValidator.h"
-#include "platform/settings/Settings.h"
 
 namespace Intents {
 namespace {
@@ -128,19 +126,6 @@ std::span<const Spec> Catalogue() {
 
 const Spec& SpecOf(Id id) {
     return kCatalogue[static_cast<std::size_t>(id)];
-}
-
-std::string EndpointUrl(const Settings& settings) {
-    std::string_view base = settings.backend.base_url;
-    while (!base.empty() && base.back() == '/') base.remove_suffix(1);
-    return std::string(base) + "/Authenticate";
-}
-
-void Send(NETREK& runner, const std::string& url, Id id, const std::vector<std::string>& arguments) {
-    if (SpecOf(id).method == HttpMethod::Post)
-        runner.POST(url, arguments);
-    else
-        runner.GET(url, arguments);
 }
 
 const Spec* Match(const Lookup& lookup) {
