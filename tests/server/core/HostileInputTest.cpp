@@ -111,4 +111,39 @@ TEST_F(HostileInputTest, OversizedAndMalformedRequestsAreRefusedAndTheServerGoes
     EXPECT_EQ(Send(Intents::Id::GetGiveawayListings, Intents::GetGiveawayListings(sv)).r.code.empty(), false);
 }
 
+TEST_F(HostileInputTest, TheFeedsAndPicturesRefuseMalformedRequestsAndTheServerGoesOn) {
+    const std::string paths[] = {
+        "/v1/wall/json", "/offers/live/get/" + settings.providers.ayet_placement_id,
+        "/api/",         "/v2/device/register/true",
+        "/ip",
+    };
+    const std::string queries[] = {
+        "",
+        "?",
+        "?%zz",
+        "?json=%7B",
+        "?json=" + QueryText::PercentEncode(R"({"api_key":5,"locale":[1,2],"version":"x"})"),
+        "?json=" + QueryText::PercentEncode(std::string(3000, '[')),
+        "?appid=1&appid=2",
+        "?apiKey=" + std::string(5000, 'k'),
+        "?country=%00%ff&pubid=&appid=&secretkey=",
+        "?&&&=&==",
+    };
+    httplib::Client client("127.0.0.1", server->port());
+    for (const std::string& path : paths) {
+        for (const std::string& query : queries) {
+            auto answer = client.Get(path + query);
+            ASSERT_TRUE(answer) << path << query.substr(0, 40);
+            EXPECT_LT(answer->status, 500) << path << query.substr(0, 40);
+        }
+    }
+    for (const char* picture :
+         {"/img/", "/img/.png", "/img/../backend.db", "/img/a%2F..%2Fb.png", "/img/x.jpg", "/img/%00.png"}) {
+        auto answer = client.Get(picture);
+        ASSERT_TRUE(answer) << picture;
+        EXPECT_EQ(answer->status, 404) << picture;
+    }
+    EXPECT_FALSE(Send(Intents::Id::GetGiveawayListings, Intents::GetGiveawayListings(sv)).r.code.empty());
+}
+
 }  // namespace
