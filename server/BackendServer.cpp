@@ -53,7 +53,9 @@ Result<std::unique_ptr<BackendServer>> BackendServer::Create(const ServerSetting
     http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(100000);
-    http.set_keep_alive_timeout(5);
+    // An idle kept-alive connection holds its worker, and a stop waits for
+    // it, up to this long.
+    http.set_keep_alive_timeout(1);
     http.set_read_timeout(10);
     http.set_write_timeout(10);
     http.set_payload_max_length(kMaxBody);
