@@ -92,9 +92,11 @@ User FromRow(const db::Row& r) {
     return u;
 }
 
-Result<std::optional<User>> FindWhere(db::Connection& db, const char* where, db::Value key) {
-    static thread_local std::string sql;
-    sql = std::string("SELECT ") + kUserColumns + " FROM users " + where;
+std::string UserSelect(const char* where) {
+    return std::string("SELECT ") + kUserColumns + " FROM users " + where;
+}
+
+Result<std::optional<User>> FindWhere(db::Connection& db, const std::string& sql, db::Value key) {
     auto row = db.QueryOne(sql, {std::move(key)});
     if (!row) return Failure(row.error());
     if (!*row) return std::optional<User>();
@@ -117,17 +119,21 @@ Result<std::string> NewSession(db::Connection& db, std::int64_t userRow, std::in
 }  // namespace
 
 Result<std::optional<User>> FindByRow(db::Connection& db, std::int64_t row) {
-    return FindWhere(db, "WHERE id = ?1", row);
+    static const std::string sql = UserSelect("WHERE id = ?1");
+    return FindWhere(db, sql, row);
 }
 Result<std::optional<User>> FindByUserId(db::Connection& db, std::string_view userId) {
-    return FindWhere(db, "WHERE user_id = ?1", std::string(userId));
+    static const std::string sql = UserSelect("WHERE user_id = ?1");
+    return FindWhere(db, sql, std::string(userId));
 }
 Result<std::optional<User>> FindByEmail(db::Connection& db, std::string_view email) {
-    return FindWhere(db, "WHERE email = ?1", std::string(email));
+    static const std::string sql = UserSelect("WHERE email = ?1");
+    return FindWhere(db, sql, std::string(email));
 }
 Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token) {
     if (token.empty()) return std::optional<User>();
-    return FindWhere(db, "WHERE id = (SELECT user FROM sessions WHERE token_hash = ?1)", TokenHash(token));
+    static const std::string sql = UserSelect("WHERE id = (SELECT user FROM sessions WHERE token_hash = ?1)");
+    return FindWhere(db, sql, TokenHash(token));
 }
 
 Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest, std::int64_t now,

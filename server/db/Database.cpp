@@ -67,12 +67,12 @@ Result<void> Connection::ExecScript(std::string_view sql) {
 }
 
 Result<sqlite3_stmt*> Connection::Prepared(std::string_view sql) {
-    std::string key(sql);
-    if (auto found = statements_.find(key); found != statements_.end()) {
+    if (auto found = statements_.find(sql); found != statements_.end()) {
         sqlite3_reset(found->second);
         sqlite3_clear_bindings(found->second);
         return found->second;
     }
+    std::string key(sql);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(handle_, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &statement,
                            nullptr) != SQLITE_OK)
