@@ -1,5 +1,4 @@
 #include "server/account/UpdateIntents.h"
-#include "server/core/Requests.h"
 
 #include <cstdint>
 #include <limits>
@@ -7,6 +6,7 @@
 #include "platform/json/JsonRecord.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
+#include "server/core/Requests.h"
 
 namespace account::wire {
 

@@ -1,5 +1,4 @@
 #include "server/admin/AdminDashboard.h"
-#include "server/core/Requests.h"
 
 #include <openssl/crypto.h>
 
@@ -9,6 +8,7 @@
 
 #include "platform/json/JsonRecord.h"
 #include "server/ServerLog.h"
+#include "server/core/Requests.h"
 
 namespace admin::wire {
 

@@ -1,11 +1,12 @@
 #include "server/offers/OfferCatalogue.h"
-#include "server/core/Requests.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+
+#include "server/core/Requests.h"
 
 namespace offers {
 namespace {

@@ -1,5 +1,4 @@
 #include "server/store/OrderIntents.h"
-#include "server/core/Requests.h"
 
 #include <fmt/format.h>
 
@@ -9,6 +8,7 @@
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
 #include "server/core/PasswordHash.h"
+#include "server/core/Requests.h"
 #include "server/store/StoreInputs.h"
 
 namespace store::wire {
