@@ -17,7 +17,7 @@ namespace {
 constexpr int kBacklog = 512;
 constexpr std::size_t kWorkers = 64;
 constexpr std::size_t kPoolConnections = kWorkers;  // no worker ever waits for one
-constexpr std::size_t kMaxBody = 64 * 1024;  // requests carry their arguments in the query
+constexpr std::size_t kMaxBody = 64 * 1024;         // requests carry their arguments in the query
 
 std::int64_t UnixNow() {
     return static_cast<std::int64_t>(std::time(nullptr));

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/settings/UserDirs.h"
+#include "platform/text/Ascii.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const TextKey kProviderTexts[] = {
 bool IsSigningKey(std::string_view key) {
     if (key.size() != 40) return false;
     for (char c : key)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+        if (!ascii::IsAlnum(c)) return false;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/crypto/Hex.h"
 #include "platform/json/JsonRecord.h"
 #include "server/ServerLog.h"
 #include "server/core/Requests.h"
@@ -35,22 +36,11 @@ QM_JSON_RECORD(admin::wire::Transaction, id, name, provider, transactionId, offe
 namespace admin {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The bytes of a hexadecimal user id; none for a malformed one.
 std::vector<std::int32_t> IdBytes(std::string_view hex) {
     std::vector<std::int32_t> bytes;
-    if (hex.size() % 2 != 0) return bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
-        if (high < 0 || low < 0) return {};
-        bytes.push_back(high * 16 + low);
-    }
+    if (auto decoded = crypto::HexDecode(hex))
+        for (char byte : *decoded) bytes.push_back(static_cast<unsigned char>(byte));
     return bytes;
 }
 

@@ -6,17 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/text/Ascii.h"
+
 namespace admin {
-namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
-
 Result<std::int64_t> ParseAmount(std::string_view text, std::string_view what) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     std::int64_t value = 0;
@@ -36,7 +28,7 @@ Result<void> CheckText(std::string_view text, std::string_view what, bool mayBeE
 const chests::ChestKind* FindChestKind(std::string_view name) {
     for (const chests::ChestKind& kind : chests::ChestKinds()) {
         std::string_view word = kind.type.substr(0, kind.type.size() - std::string_view("Chest").size());
-        if (SameIgnoringCase(name, kind.type) || SameIgnoringCase(name, word)) return &kind;
+        if (ascii::EqualsNoCase(name, kind.type) || ascii::EqualsNoCase(name, word)) return &kind;
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/crypto/Digest.h"
 #include "server/core/PasswordHash.h"
+#include "server/core/Random.h"
 
 namespace accounts {
 
@@ -108,7 +109,7 @@ std::string TokenHash(std::string_view token) {
 }
 
 Result<std::string> NewSession(db::Connection& db, std::int64_t userRow, std::int64_t now) {
-    auto token = PasswordHash::RandomHex(32);
+    auto token = RandomHex(32);
     if (!token) return Failure(token.error());
     auto inserted = db.Execute("INSERT INTO sessions (token_hash, user, created_at) VALUES (?1, ?2, ?3)",
                                {TokenHash(*token), userRow, now});
@@ -141,7 +142,7 @@ Result<Session> Create(db::Connection& db, std::string_view email, std::string_v
     // Hash before taking the write lock: it is the slow part.
     auto hash = PasswordHash::Make(passwordDigest, iterations);
     if (!hash) return Failure(hash.error());
-    auto userId = PasswordHash::RandomHex(16);
+    auto userId = RandomHex(16);
     if (!userId) return Failure(userId.error());
     return db.InTransaction<Session>([&]() -> Result<Session> {
         auto taken = FindByEmail(db, email);

@@ -1,7 +1,7 @@
 #include "server/core/Ledger.h"
 
 #include "platform/json/JsonRecord.h"
-#include "server/core/PasswordHash.h"
+#include "server/core/Random.h"
 #include "server/core/Requests.h"
 
 namespace ledger::wire {
@@ -21,7 +21,7 @@ namespace {
 
 Result<std::string> Insert(db::Connection& db, std::int64_t userRow, Entry& entry) {
     if (entry.transactionId.empty()) {
-        auto id = PasswordHash::RandomHex(12);
+        auto id = RandomHex(12);
         if (!id) return Failure(id.error());
         entry.transactionId = "QM" + *id;
     }

@@ -2,10 +2,11 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <charconv>
-#include <vector>
+
+#include "platform/crypto/Hex.h"
+#include "server/core/Random.h"
 
 namespace PasswordHash {
 namespace {
@@ -14,49 +15,25 @@ constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 constexpr int kMaxIterations = 10'000'000;
 
-std::string Hex(const unsigned char* bytes, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text(size * 2, '0');
-    for (std::size_t i = 0; i < size; ++i) {
-        text[2 * i] = kDigits[bytes[i] >> 4];
-        text[2 * i + 1] = kDigits[bytes[i] & 15];
-    }
-    return text;
-}
-
-bool FromHex(std::string_view text, std::vector<unsigned char>& out) {
-    if (text.size() % 2) return false;
-    out.clear();
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-        if (ec != std::errc() || end != text.data() + i + 2) return false;
-        out.push_back(static_cast<unsigned char>(value));
-    }
-    return true;
-}
-
-bool Derive(std::string_view digest, const std::vector<unsigned char>& salt, int iterations, unsigned char* out) {
-    return PKCS5_PBKDF2_HMAC(digest.data(), static_cast<int>(digest.size()), salt.data(), static_cast<int>(salt.size()),
-                             iterations, EVP_sha256(), kHashBytes, out) == 1;
+std::optional<std::string> Derive(std::string_view digest, std::string_view salt, int iterations) {
+    std::string hash(kHashBytes, '\0');
+    if (PKCS5_PBKDF2_HMAC(digest.data(), static_cast<int>(digest.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                          iterations, EVP_sha256(), kHashBytes, reinterpret_cast<unsigned char*>(hash.data())) != 1)
+        return std::nullopt;
+    return hash;
 }
 
 }  // namespace
 
-Result<std::string> RandomHex(std::size_t bytes) {
-    std::vector<unsigned char> buffer(bytes);
-    if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) return Fail("the random generator failed");
-    return Hex(buffer.data(), bytes);
-}
-
 Result<std::string> Make(std::string_view passwordDigest, int iterations) {
     if (iterations < 1 || iterations > kMaxIterations) return Fail("the password iteration count is out of range");
-    std::vector<unsigned char> salt(kSaltBytes);
-    if (RAND_bytes(salt.data(), kSaltBytes) != 1) return Fail("the random generator failed");
-    unsigned char hash[kHashBytes];
-    if (!Derive(passwordDigest, salt, iterations, hash)) return Fail("password hashing failed");
-    return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + Hex(salt.data(), salt.size()) + "$" +
-           Hex(hash, kHashBytes);
+    auto salt = RandomBytes(kSaltBytes);
+    if (!salt) return Failure(salt.error());
+    auto hash = Derive(passwordDigest, *salt, iterations);
+    if (!hash) return Fail("password hashing failed");
+    return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + crypto::HexEncode(*salt) + "$" +
+           crypto::HexEncode(*hash);
 }
 
 bool Matches(std::string_view passwordDigest, std::string_view stored) {
@@ -70,13 +47,11 @@ bool Matches(std::string_view passwordDigest, std::string_view stored) {
     auto [end, ec] = std::from_chars(stored.data(), stored.data() + first, iterations);
     if (ec != std::errc() || end != stored.data() + first || iterations < 1 || iterations > kMaxIterations)
         return false;
-    std::vector<unsigned char> salt, expected;
-    if (!FromHex(stored.substr(first + 1, second - first - 1), salt) || !FromHex(stored.substr(second + 1), expected) ||
-        expected.size() != kHashBytes)
-        return false;
-    unsigned char hash[kHashBytes];
-    if (!Derive(passwordDigest, salt, iterations, hash)) return false;
-    return CRYPTO_memcmp(hash, expected.data(), kHashBytes) == 0;
+    auto salt = crypto::HexDecode(stored.substr(first + 1, second - first - 1));
+    auto expected = crypto::HexDecode(stored.substr(second + 1));
+    if (!salt || !expected || expected->size() != kHashBytes) return false;
+    auto hash = Derive(passwordDigest, *salt, iterations);
+    return hash && CRYPTO_memcmp(hash->data(), expected->data(), kHashBytes) == 0;
 }
 
 }  // namespace PasswordHash

@@ -17,7 +17,4 @@ Result<std::string> Make(std::string_view passwordDigest, int iterations = kDefa
 // Constant-time comparison; a malformed stored text never matches.
 bool Matches(std::string_view passwordDigest, std::string_view stored);
 
-// Hex of `bytes` random bytes from the operating system's CSPRNG.
-Result<std::string> RandomHex(std::size_t bytes);
-
 }  // namespace PasswordHash

@@ -1,7 +1,5 @@
 #include "server/core/Requests.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <limits>
 
@@ -17,20 +15,6 @@ Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why) {
 
 bool IsWellFormedText(std::string_view text, std::size_t maxBytes) {
     return text.size() <= maxBytes && utf16::ReplaceInvalid(text) == text;
-}
-
-Result<std::uint64_t> RandomBelow(std::uint64_t bound) {
-    if (bound == 0) return Fail("an empty range to draw from");
-    // Rejection sampling: values in the last, incomplete block of `bound`
-    // would favour the low results.
-    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    const std::uint64_t limit = kMax - kMax % bound;
-    for (;;) {
-        std::uint64_t value = 0;
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1)
-            return Fail("the random generator failed");
-        if (value < limit) return value % bound;
-    }
 }
 
 std::string PictureLink(const ServerContext& ctx, std::string_view picture) {

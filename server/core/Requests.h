@@ -7,6 +7,7 @@
 
 #include "platform/Error.h"
 #include "server/Module.h"
+#include "server/core/Random.h"
 
 // "invalidRequest", with a warning that names the intent and `why` (never a
 // received value).
@@ -14,9 +15,6 @@ Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why);
 
 // Well-formed UTF-8 of at most `maxBytes` bytes.
 bool IsWellFormedText(std::string_view text, std::size_t maxBytes);
-
-// A uniform number in [0, bound) from the operating system's CSPRNG.
-Result<std::uint64_t> RandomBelow(std::uint64_t bound);
 
 // A picture path ("/img/...") as a link on this server; a full address stays as it is.
 std::string PictureLink(const ServerContext& ctx, std::string_view picture);

@@ -7,7 +7,7 @@
 #include "server/ServerLog.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
-#include "server/core/PasswordHash.h"
+#include "server/core/Random.h"
 #include "server/store/StoreInputs.h"
 
 namespace store::wire {
@@ -92,7 +92,7 @@ Result<Reply> Purchase(ServerContext& ctx, const IntentCall& call) {
     auto db = ctx.pool.Acquire();
     auto economy = economy::Current(*db, ctx.settings.economy);
     if (!economy) return Failure(economy.error());
-    auto transactionId = PasswordHash::RandomHex(12);
+    auto transactionId = RandomHex(12);
     if (!transactionId) return Failure(transactionId.error());
     const std::int64_t now = ctx.now();
 

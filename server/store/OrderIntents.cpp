@@ -7,7 +7,6 @@
 #include "platform/json/JsonRecord.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
-#include "server/core/PasswordHash.h"
 #include "server/core/Requests.h"
 #include "server/store/StoreInputs.h"
 
@@ -72,7 +71,7 @@ Result<Reply> PaypalWithdraw(ServerContext& ctx, const IntentCall& call) {
     auto economy = economy::Current(*db, ctx.settings.economy);
     if (!economy) return Failure(economy.error());
     if (economy->coinValue <= 0) return Fail("coinValue is not positive: a balance has no dollar value");
-    auto freshId = PasswordHash::RandomHex(12);
+    auto freshId = RandomHex(12);
     if (!freshId) return Failure(freshId.error());
     const std::int64_t now = ctx.now();
 

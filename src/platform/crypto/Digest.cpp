@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/crypto/Hex.h"
+
 namespace crypto {
 namespace {
 
@@ -38,13 +40,7 @@ std::string DigestHex(const EVP_MD* md, CtxPtr& ctx, std::string_view bytes) {
         ctx.reset();  // a context left mid-operation is not reused
         return {};
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex(size * 2, '\0');
-    for (unsigned int i = 0; i < size; ++i) {
-        hex[2 * i] = kHex[digest[i] >> 4];
-        hex[2 * i + 1] = kHex[digest[i] & 0x0f];
-    }
-    return hex;
+    return HexEncode(std::string_view(reinterpret_cast<const char*>(digest), size));
 }
 
 }  // namespace
