@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "platform/settings/Settings.h"
 #include "platform/settings/UserDirs.h"
 #include "platform/text/Ascii.h"
 
@@ -151,16 +152,9 @@ Result<LoadedServerSettings> ParseServerSettings(std::string_view text, std::str
 }
 
 Result<LoadedServerSettings> LoadServerSettingsFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return Fail(fmt::format("cannot read the settings file {}", path));
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    bool failed = std::ferror(file);
-    std::fclose(file);
-    if (failed) return Fail(fmt::format("cannot read the settings file {}", path));
-    return ParseServerSettings(text, path);
+    auto text = ReadSettingsText(path);
+    if (!text) return Failure(text.error());
+    return ParseServerSettings(*text, path);
 }
 
 std::string DefaultDatabasePath() {

@@ -40,10 +40,14 @@ struct KeySpec {
     int& (*number)(Settings&);
 };
 
-#define QM_TEXT(table, key, kind) \
-    KeySpec { #table, #key, Kind::kind, [](Settings& s) -> std::string& { return s.table.key; }, nullptr }
-#define QM_NUMBER(table, key) \
-    KeySpec { #table, #key, Kind::WindowSize, nullptr, [](Settings& s) -> int& { return s.table.key; } }
+#define QM_TEXT(table, key, kind)                                                                   \
+    KeySpec {                                                                                       \
+#table, #key, Kind::kind, [](Settings & s) -> std::string& { return s.table.key; }, nullptr \
+    }
+#define QM_NUMBER(table, key)                                                                     \
+    KeySpec {                                                                                     \
+#table, #key, Kind::WindowSize, nullptr, [](Settings & s) -> int& { return s.table.key; } \
+    }
 
 // In this order: the first problem in this list is the one reported.
 const KeySpec kKeys[] = {
@@ -98,7 +102,9 @@ bool IsBareKey(std::string_view k) {
 }
 
 // Keys come from the file: quote odd ones so a newline in a key can't forge a log line.
-std::string DisplayKey(std::string_view k) { return IsBareKey(k) ? std::string(k) : fmt::format("{:?}", k); }
+std::string DisplayKey(std::string_view k) {
+    return IsBareKey(k) ? std::string(k) : fmt::format("{:?}", k);
+}
 
 bool IsLoopbackHost(const std::string& host, bool bracketed) {
     if (bracketed) {
@@ -149,7 +155,8 @@ std::optional<std::string> CheckUrl(std::string_view url, Kind kind) {
             if (port.empty()) return "has a malformed port";
         }
         for (unsigned char c : host)
-            if (!(ascii::IsAlnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_')) return "has a malformed host";
+            if (!(ascii::IsAlnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_'))
+                return "has a malformed host";
     }
     if (host.empty()) return "has no host";
     if (!port.empty()) {
@@ -197,38 +204,38 @@ std::optional<std::string> CheckEmail(std::string_view value, std::string* norma
 std::optional<std::string> CheckText(Kind kind, std::string& value) {
     if (value.find('\0') != std::string::npos) return "must not contain a NUL character";
     switch (kind) {
-    case Kind::Text:
-    case Kind::OptionalText:
-        return std::nullopt;
-    case Kind::ServiceUrl:
-    case Kind::LinkUrl:
-        return CheckUrl(value, kind);
-    case Kind::BaseUrl:
-        if (auto problem = CheckUrl(value, kind)) return problem;
-        // The code appends "/Authenticate" and the like.
-        if (size_t path = value.find('/', value.find("://") + 3); path != std::string::npos)
-            while (value.size() > path && value.back() == '/') value.pop_back();
-        return std::nullopt;
-    case Kind::Email: {
-        std::string normalized;
-        if (auto problem = CheckEmail(value, &normalized)) return problem;
-        value = std::move(normalized);
-        return std::nullopt;
-    }
-    case Kind::SigningKey: {
-        bool ok = value.size() == 40;
-        for (unsigned char c : value) ok = ok && ascii::IsAlnum(static_cast<char>(c));
-        if (!ok) return "must be 40 letters and digits";
-        return std::nullopt;
-    }
-    case Kind::AppKey: {
-        bool ok = value.size() == 8;
-        for (char c : value) ok = ok && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
-        if (!ok) return "must be 8 lowercase hexadecimal characters";
-        return std::nullopt;
-    }
-    case Kind::WindowSize:
-        break;
+        case Kind::Text:
+        case Kind::OptionalText:
+            return std::nullopt;
+        case Kind::ServiceUrl:
+        case Kind::LinkUrl:
+            return CheckUrl(value, kind);
+        case Kind::BaseUrl:
+            if (auto problem = CheckUrl(value, kind)) return problem;
+            // The code appends "/Authenticate" and the like.
+            if (size_t path = value.find('/', value.find("://") + 3); path != std::string::npos)
+                while (value.size() > path && value.back() == '/') value.pop_back();
+            return std::nullopt;
+        case Kind::Email: {
+            std::string normalized;
+            if (auto problem = CheckEmail(value, &normalized)) return problem;
+            value = std::move(normalized);
+            return std::nullopt;
+        }
+        case Kind::SigningKey: {
+            bool ok = value.size() == 40;
+            for (unsigned char c : value) ok = ok && ascii::IsAlnum(static_cast<char>(c));
+            if (!ok) return "must be 40 letters and digits";
+            return std::nullopt;
+        }
+        case Kind::AppKey: {
+            bool ok = value.size() == 8;
+            for (char c : value) ok = ok && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+            if (!ok) return "must be 8 lowercase hexadecimal characters";
+            return std::nullopt;
+        }
+        case Kind::WindowSize:
+            break;
     }
     return std::nullopt;
 }
@@ -326,13 +333,13 @@ Result<LoadedSettings> ParseSettings(std::string_view text, std::string_view ori
     }
 }
 
-Result<LoadedSettings> LoadSettingsFile(const std::string& path) {
+Result<std::string> ReadSettingsText(const std::string& path) {
     // A settings file is a few kilobytes; the cap keeps a wrong path (a device,
     // a huge log) from being read whole.
     constexpr off_t kMaxSize = 1 << 20;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail(fmt::format("{}: cannot open: {}", path, std::strerror(errno)));
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return Fail(fmt::format("{}: not a regular file", path));
@@ -359,7 +366,13 @@ Result<LoadedSettings> LoadSettingsFile(const std::string& path) {
         }
     }
     close(fd);
-    return ParseSettings(text, path);
+    return text;
+}
+
+Result<LoadedSettings> LoadSettingsFile(const std::string& path) {
+    auto text = ReadSettingsText(path);
+    if (!text) return Failure(text.error());
+    return ParseSettings(*text, path);
 }
 
 std::string DefaultSettingsPath() {

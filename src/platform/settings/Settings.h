@@ -48,6 +48,8 @@ struct LoadedSettings {
 
 // Parses the text of a settings file; `origin` names it in messages.
 Result<LoadedSettings> ParseSettings(std::string_view toml, std::string_view origin);
+// The text of a settings file: a regular file of at most 1 MiB.
+Result<std::string> ReadSettingsText(const std::string& path);
 // Reads and parses a file.
 Result<LoadedSettings> LoadSettingsFile(const std::string& path);
 // $XDG_CONFIG_HOME/quillmark/settings.toml, else ~/.config/quillmark/settings.toml.

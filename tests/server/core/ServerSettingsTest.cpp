@@ -77,4 +77,13 @@ TEST(ServerSettings, MalformedValuesNameTheirKey) {
     }
 }
 
+TEST(ServerSettings, OnlyARegularFileIsRead) {
+    auto directory = LoadServerSettingsFile(QM_SOURCE_DIR);
+    ASSERT_FALSE(directory);
+    EXPECT_NE(directory.error().message.find("not a regular file"), std::string::npos) << directory.error().message;
+    auto example = LoadServerSettingsFile(std::string(QM_SOURCE_DIR) + "/server.example.toml");
+    ASSERT_TRUE(example) << example.error().message;
+    EXPECT_EQ(example->settings.port, 8340);
+}
+
 }  // namespace
