@@ -14,6 +14,7 @@
 #include "core/Application.h"
 #include "core/Controller.h"
 #include "platform/Platform.h"
+#include "platform/ads/HouseBannerAds.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/engine/Engine.h"
@@ -21,6 +22,7 @@
 #include "platform/headless/ScriptRunner.h"
 #include "platform/http/CurlHttp.h"
 #include "platform/log/SpdLog.h"
+#include "platform/pictures/HttpPictures.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/time/IcuCulture.h"
 
@@ -90,9 +92,12 @@ int main(int argc, char** argv) {
     httpOptions.caFile = settings.backend.ca_file;
     CurlHttp http(log, httpOptions);
     IcuCulture culture(device.Locale());
+    HttpPictures pictures(http);
+    HouseBannerAds bannerAds(pictures, log, settings.ads.house_banner_url);
 
-    Platform platform{clock, http, *storage, device, log, culture, settings};
+    Platform platform{clock, http, pictures, *storage, device, bannerAds, log, culture, settings};
     Engine engine(platform);
+    bannerAds.Attach(engine);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
 
     if (cl.headless) {

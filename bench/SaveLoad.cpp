@@ -18,8 +18,9 @@ namespace {
 // A running app whose storage is `storage` (the fake one when null).
 struct App {
     explicit App(Storage* storage = nullptr)
-        : platform{fake.clock,   fake.http,    storage ? *storage : fake.storage, fake.device, fake.log,
-                   fake.culture, fake.settings} {
+        : platform{fake.clock,  fake.http,      fake.pictures, storage ? *storage : fake.storage,
+                   fake.device, fake.bannerAds, fake.log,      fake.culture,
+                   fake.settings} {
         controller = &CreateApplication(engine, MakeApplicationTemplates());
         StepFrames(engine, fake.clock, 3);
         Fill(*controller);

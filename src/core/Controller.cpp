@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/BannerAdController.h"
 #include "core/GeneralMessageBanner.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
@@ -76,7 +77,11 @@ void Controller::DisplayWonChest(const std::string& type) {
 }
 
 void Controller::AuthFinished() {
-    // The banner-ad component asks for its banner here once it exists.
+    if (adController) adController->RequestBanner();
+}
+
+void Controller::DisplayRatingBanner() {
+    if (templates.popups.rating) OpenPopup(templates.popups.rating);
 }
 
 Node& Controller::OpenPopup(const Template& popupTemplate) {

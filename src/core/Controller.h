@@ -19,6 +19,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Widget.h"
 
+class BannerAdController;
 struct Platform;
 
 class Controller final : public Component {
@@ -51,11 +52,13 @@ public:
     void SaveMyOffers();
     void SaveTransactions();
     void SaveGiveaways();
+    void GetLocale();
     void GetGoogleAdvertisingID();
 
     // --- popups ---
     void DisplayMessage(const std::string& title, const std::string& message);
     void DisplayWonChest(const std::string& type);
+    void DisplayRatingBanner();
 
     // --- helpers ---
     std::int32_t GetUnix() const;
@@ -77,7 +80,8 @@ public:
     Color menuSelectedColor = Colors::Accent;
     Color menuUnselectedColor = {0.62f, 0.62f, 0.66f, 1};
     std::vector<Node*> mainMenuButtons;  // indices 0 to 4
-    Node* menuCanvas = nullptr;
+    Node* menuCanvas = nullptr;          // its first child is the menu bar
+    BannerAdController* adController = nullptr;  // on the application object, when the app has one
 
     // Run state
     bool firstStart = true;

@@ -27,5 +27,12 @@ struct PopupTemplates {
 struct ApplicationTemplates {
     PageTemplates pages;
     PopupTemplates popups;
-    Template menu;  // the bottom menu bar; its five buttons are named "mainMenuButtons"
+    // The bottom menu: a root whose first child is the menu bar; its five
+    // buttons are named "mainMenuButtons".
+    Template menu;
+    // The country list shipped with the app: a JSON array of {Code, Name}.
+    std::string countryCodesFile;
+    // Adds the components of the feature folders that live on the
+    // application object for the whole run (the banner-ad component).
+    std::function<void(Node& application)> applicationComponents;
 };

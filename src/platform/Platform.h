@@ -1,12 +1,14 @@
 #pragma once
 // The seam between the application and the machine. The engine is handed one
 // Platform at start and components reach the services through it; unit tests
-// build one from fakes. Services that later subsystems need (pictures, ad
-// SDKs) join this struct with them.
+// build one from fakes. The rewarded-video mediation SDK joins this struct
+// with the subsystem that uses it.
 
+#include "platform/ads/BannerAds.h"
 #include "platform/device/Device.h"
 #include "platform/http/Http.h"
 #include "platform/log/Log.h"
+#include "platform/pictures/Pictures.h"
 #include "platform/settings/Settings.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/Clock.h"
@@ -15,8 +17,10 @@
 struct Platform {
     Clock& clock;
     Http& http;
+    Pictures& pictures;
     Storage& storage;
     Device& device;
+    BannerAds& bannerAds;
     Log& log;
     Culture& culture;
     const Settings& settings;

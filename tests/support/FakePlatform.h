@@ -1,6 +1,7 @@
 #pragma once
 // A Platform of fakes for unit tests: manual clock, scripted HTTP, in-memory
-// storage, a device that records the addresses it was asked to open, a log kept
+// storage, pictures completed by hand, a recording banner SDK, a device that
+// records the addresses it was asked to open, a log kept
 // in memory, and the real ICU culture of en_US (deterministic: rendered in UTC).
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/time/IcuCulture.h"
+#include "support/FakeAds.h"
 #include "support/FakeHttp.h"
 
 class MemoryStorage final : public Storage {
@@ -63,10 +65,12 @@ struct FakePlatform {
     MemoryStorage storage;
     FakeDevice device;
     FakeHttp http;
+    FakePictures pictures;
+    FakeBannerAds bannerAds;
     MemoryLog log;
     IcuCulture culture{"en_US"};
     Settings settings = TestSettings();
-    Platform platform{clock, http, storage, device, log, culture, settings};
+    Platform platform{clock, http, pictures, storage, device, bannerAds, log, culture, settings};
 };
 
 // Steps an engine the way the frame loop does, advancing the clock 1/60 s a frame.

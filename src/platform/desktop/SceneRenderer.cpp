@@ -45,11 +45,14 @@ void SceneRenderer::Draw(Engine& engine) {
     // The menu is measured first: the page gets the height above it.
     std::vector<std::uint32_t> menus;
     float menuHeight = 0;
-    for (Node* root : engine.Roots(Layer::Menu)) {
-        if (!root->visible) continue;
-        const std::uint32_t i = layout_.Measure(*root, width);
-        menuHeight += layout_.box(i).natural;
-        menus.push_back(i);
+    // An ad SDK's banner sits under the menu, lifting it.
+    for (Layer layer : {Layer::Menu, Layer::Ad}) {
+        for (Node* root : engine.Roots(layer)) {
+            if (!root->visible) continue;
+            const std::uint32_t i = layout_.Measure(*root, width);
+            menuHeight += layout_.box(i).natural;
+            menus.push_back(i);
+        }
     }
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));

@@ -22,7 +22,8 @@
 struct Platform;
 
 // Scene roots are kept per layer; the front ends draw Page, Menu, then Popups.
-enum class Layer { App, Page, Popup, Menu };
+// Ad holds what an ad SDK puts on screen itself (the banner under the menu).
+enum class Layer { App, Page, Popup, Menu, Ad };
 
 struct FrameSettings {
     int vSyncCount = 0;        // 1: wait for every vertical blank

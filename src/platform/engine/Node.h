@@ -30,6 +30,12 @@ public:
     bool visible = true;
     // Higher draws later (on top) among siblings and among popups.
     int drawOrder = 0;
+    // A position set by logic in the interface's screen units (the menu bar's
+    // height over the banner). Layout does not read it: the renderers stack
+    // the banner under the menu themselves.
+    struct Position {
+        float x = 0, y = 0, z = 0;
+    } position;
     Style style;
 
     // SetActive semantics: a node is active when it and all ancestors are visible.

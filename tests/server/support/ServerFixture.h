@@ -83,7 +83,7 @@ protected:
 private:
     FakePlatform fake;
     CurlHttp curl{fake.log};
-    Platform platform{fake.clock, curl, fake.storage, fake.device, fake.log, fake.culture, fake.settings};
+    Platform platform{fake.clock, curl, fake.pictures, fake.storage, fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
     Engine engine{platform};
     NETREK* runner = nullptr;
     std::unique_ptr<db::Connection> db_;

@@ -1,0 +1,51 @@
+#include "platform/pictures/HttpPictures.h"
+
+#include <fmt/format.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
+#define STBI_MAX_DIMENSIONS 4096
+#include <stb/stb_image.h>
+
+Pictures::RequestId HttpPictures::Download(const std::string& url, Completion done) {
+    const RequestId id = ++lastId_;
+    const Http::RequestId exchange =
+        http_.Start(HttpRequest{HttpMethod::Get, url}, [this, id, done = std::move(done)](HttpResponse response) {
+            inFlight_.erase(id);
+            if (response.networkFailure) return done(Fail("picture download failed: " + response.error));
+            if (response.status < 200 || response.status > 299)
+                return done(Fail(fmt::format("picture download failed: HTTP {}", response.status)));
+            done(Decode(response.body));
+        });
+    inFlight_[id] = exchange;
+    return id;
+}
+
+void HttpPictures::Cancel(RequestId id) {
+    auto it = inFlight_.find(id);
+    if (it == inFlight_.end()) return;
+    http_.Cancel(it->second);
+    inFlight_.erase(it);
+}
+
+Result<std::shared_ptr<const Image>> HttpPictures::Decode(std::string_view bytes) {
+    if (bytes.empty()) return Fail("not a picture: empty body");
+    if (bytes.size() > kMaxBytes) return Fail(fmt::format("picture too large: {} bytes", bytes.size()));
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    // The header first: an oversized picture is refused before any pixel is allocated.
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) return Fail("not a picture");
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        return Fail(fmt::format("picture too large: {}x{} pixels", w, h));
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    if (!pixels) return Fail(fmt::format("not a picture: {}", stbi_failure_reason()));
+    auto image = std::make_shared<Image>();
+    image->width = w;
+    image->height = h;
+    image->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return std::shared_ptr<const Image>(std::move(image));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Number texts as the backend and the screens expect them: invariant (no
+// locale leaks in), in the formats of the original client's runtime.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace netnumber {
+
+// A decimal 32-bit integer: optional white space, an optional sign, digits,
+// optional white space. Anything else, and values out of range, give nullopt.
+std::optional<std::int32_t> ParseInt32(std::string_view text);
+// ParseInt32, or 0 when the text does not parse (the rule for server values).
+std::int32_t ParseInt32OrZero(std::string_view text);
+
+// A decimal number with "." as the separator (optional sign, digits,
+// fraction, exponent; surrounding white space allowed). Group separators,
+// "," and non-finite results give nullopt.
+std::optional<double> ParseDouble(std::string_view text);
+
+// The general format without a precision: the shortest text that reads back
+// as the same value, switching to "d.dddE+XX" when the decimal exponent is
+// at least 7 (single) or 15 (double), or below -5 ("1E-05"). NaN and the
+// infinities write "NaN", "Infinity" and "-Infinity".
+std::string FormatGeneral(float value);
+std::string FormatGeneral(double value);
+
+// Two fixed decimals, "." as the separator, rounded half away from zero ("1.50").
+std::string FormatFixed2(double value);
+
+}  // namespace netnumber
