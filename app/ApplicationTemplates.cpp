@@ -1,12 +1,37 @@
 #include "app/ApplicationTemplates.h"
 
+#include "account/ProfileCanvas.h"
+#include "account/TutorialOfferCanvas.h"
+#include "account/WelcomeCanvas.h"
+#include "app/CountryList.h"
 #include "core/AboutCanvas.h"
+#include "core/Controller.h"
 #include "core/GeneralMessageBanner.h"
 #include "core/LaunchingCanvas.h"
 #include "core/MainMenu.h"
 #include "core/PlaceholderCanvas.h"
+#include "core/SelectCountryBanner.h"
+#include "home/HomeCanvas.h"
+#include "home/TransactionsCavas.h"
+#include "rewards/AdController.h"
+#include "rewards/ChestIcons.h"
+#include "rewards/ChestWonBanner.h"
+#include "rewards/RateUsBanner.h"
 
 namespace {
+
+// What lives on the application object besides the controller: the banner
+// ads, and the chest icons the won-chest popup and the chest pages show.
+void AddApplicationComponents(Node& app) {
+    app.AddComponent<AdController>();
+    if (auto* c = app.GetComponent<Controller>()) {
+        c->iconWoodChest = MakeChestIcon("WoodChest");
+        c->iconIronChest = MakeChestIcon("IronChest");
+        c->iconBronzeChest = MakeChestIcon("BronzeChest");
+        c->iconSilverChest = MakeChestIcon("SilverChest");
+        c->iconGoldChest = MakeChestIcon("GoldChest");
+    }
+}
 
 // A page whose feature is still to come.
 Template Placeholder(const char* page, const char* title) {
@@ -19,14 +44,13 @@ ApplicationTemplates MakeApplicationTemplates() {
     ApplicationTemplates t;
     PageTemplates& p = t.pages;
     p.launch = &LaunchingCanvas::Template;
-    p.welcome = Placeholder("welcome", "Welcome");
-    p.home = Placeholder("home", "Home");
+    p.welcome = &WelcomeCanvas::Template;
+    p.home = &HomeCanvas::Template;
     p.coins = Placeholder("coins", "Earn coins");
     p.store = Placeholder("withdraw", "Store");
-    p.transactions = Placeholder("transactions", "History");
-    // The profile page leads to the about page.
-    p.profile = [] { return PlaceholderCanvas::Template("profile", "Profile", {{"navAboutUs", "About us", "aboutUs"}}); };
-    p.tutorialOffer = Placeholder("tutorialOffer", "Tutorial offer");
+    p.transactions = &TransactionsCavas::Template;
+    p.profile = &ProfileCanvas::Template;
+    p.tutorialOffer = &TutorialOfferCanvas::Template;
     p.listings = Placeholder("viewListings", "Listings");
     p.listing = Placeholder("viewListing", "Listing");
     p.giveaways = Placeholder("viewGiveaways", "Giveaways");
@@ -44,6 +68,11 @@ ApplicationTemplates MakeApplicationTemplates() {
     p.offersPollfish = Placeholder("offersPollfish", "Surveys");
 
     t.popups.message = &GeneralMessageBanner::Template;
+    t.popups.countryPicker = &SelectCountryBanner::Template;
+    t.popups.wonChest = &ChestWonBanner::Template;
+    t.popups.rating = &RateUsBanner::Template;
+    t.applicationComponents = &AddApplicationComponents;
+    t.countryCodesFile = std::string(CountryCodesFile());
     t.menu = &MainMenu::Template;
     return t;
 }

@@ -92,5 +92,3 @@ void Controller::DisplayMessage(const std::string& title, const std::string& mes
     Node& popup = OpenPopup(templates.popups.message);
     if (auto* banner = popup.GetComponent<GeneralMessageBanner>()) banner->Display(title, message);
 }
-
-void Controller::GetGoogleAdvertisingID() { googleAdvertisingId = platform().device.AdvertisingId(); }

@@ -83,9 +83,6 @@ bool Controller::Load() {
     return true;
 }
 
-// The country list and the country detection arrive with the locale support.
-void Controller::LoadOther() {}
-
 void Controller::SaveMyOffers() {
     WriteSideFile(platform(), kMyOffersFile, json::WriteArray(myOffers));
 }

@@ -19,7 +19,7 @@ struct PageTemplates {
 };
 
 struct PopupTemplates {
-    Template refreshing, message, countryPicker, rating;
+    Template message, countryPicker, rating;
     // Popups that are handed their argument when they are created.
     std::function<std::unique_ptr<Node>(const std::string& chestType)> wonChest;
 };

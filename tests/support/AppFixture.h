@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
 #include "core/Controller.h"
+#include "core/PlaceholderCanvas.h"
 #include "core/SaveController.h"
 #include "platform/engine/Engine.h"
 #include "support/FakePlatform.h"
@@ -15,7 +19,7 @@ protected:
     void Launch(bool withSaveFile = false) {
         // A save file of a default record: the launch loads it and opens "home".
         if (withSaveFile) fake.storage.files["data.bin"] = SaveController().Encode();
-        controller = &CreateApplication(engine, MakeApplicationTemplates());
+        controller = &CreateApplication(engine, templates);
         Step(3);  // controller start, launch page, first real page
     }
     void Step(int frames = 1) { StepFrames(engine, fake.clock, frames); }
@@ -24,13 +28,23 @@ protected:
         auto roots = engine.Roots(Layer::Page);
         return roots.empty() ? nullptr : roots.back();
     }
-    // The page name a placeholder page shows, or the root's name for real pages.
+    // The name of the page on screen: what a placeholder page shows, or the
+    // page name of a real page's root.
     std::string ShownPage() const {
         Node* root = PageRoot();
         if (!root) return "";
         if (Node* n = root->Find("textPageName")) return n->As<Label>()->text;
-        return root->name();
+        static const std::map<std::string, std::string> kPages{
+            {"WelcomeCanvas", "welcome"},   {"HomeCanvas", "home"},
+            {"TransactionsCavas", "transactions"}, {"ProfileCanvas", "profile"},
+            {"TutorialOfferCanvas", "tutorialOffer"}, {"AboutCanvas", "aboutUs"},
+        };
+        auto it = kPages.find(root->name());
+        return it != kPages.end() ? it->second : root->name();
     }
+    // A home page that sends nothing and opens no splash, for tests of other
+    // pages that start as a returning user.
+    void QuietHome() { templates.pages.home = [] { return PlaceholderCanvas::Template("home", "Home"); }; }
     std::vector<Node*> Popups() const { return engine.Roots(Layer::Popup); }
     int SelectedMenuButton() const {
         int selected = -1;
@@ -40,6 +54,8 @@ protected:
         return selected;
     }
 
+    // What Launch() hands the app; a test may swap in the page it exercises.
+    ApplicationTemplates templates = MakeApplicationTemplates();
     FakePlatform fake;
     Engine engine{fake.platform};
     Controller* controller = nullptr;

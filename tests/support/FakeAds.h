@@ -64,7 +64,10 @@ public:
     std::string StoredUrlPrefix() const override { return storedPrefix; }
     void SetUrlPrefix(const std::string& prefix) override { urlPrefix = prefix; }
     ViewId CreateView(const std::string& placementId, Size size) override {
-        views[++lastId_] = View{placementId, size};
+        View v;
+        v.placementId = placementId;
+        v.size = size;
+        views[++lastId_] = std::move(v);
         return lastId_;
     }
     void Register(ViewId view, ObjectId owner) override { views.at(view).owner = owner; }

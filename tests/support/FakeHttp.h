@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/QueryText.h"
 #include "platform/http/Http.h"
 
 class FakeHttp final : public Http {
@@ -53,3 +54,15 @@ private:
     RequestId lastId_ = 0;
     std::vector<std::pair<std::size_t, HttpResponse>> ready_;
 };
+
+// The argument list a request carries in its query, decoded as the backend
+// reads it, one "key=value" text each; empty when the query does not decode.
+inline std::vector<std::string> SentArguments(const HttpRequest& request) {
+    const std::size_t mark = request.url.find('?');
+    if (mark == std::string::npos) return {};
+    auto pairs = QueryText::Decode(std::string_view(request.url).substr(mark + 1));
+    std::vector<std::string> args;
+    if (!pairs) return args;
+    for (auto& p : *pairs) args.push_back(p.key + "=" + p.value);
+    return args;
+}

@@ -18,6 +18,9 @@
 
 #include "platform/http/Http.h"
 
+// A port on 127.0.0.1 that nothing listens on (taken and released at once).
+int ClosedLoopbackPort();
+
 class TestHttpServer {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;

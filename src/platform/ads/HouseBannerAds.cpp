@@ -3,7 +3,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 
-void HouseBannerAds::Initialize() { initialized_ = true; }
+void HouseBannerAds::Initialize() {
+    initialized_ = true;
+}
 
 HouseBannerAds::View* HouseBannerAds::Find(ViewId id) {
     auto it = views_.find(id);
@@ -27,12 +29,16 @@ void HouseBannerAds::SetLoadedCallback(ViewId view, std::function<void()> loaded
 void HouseBannerAds::Load(ViewId view) {
     View* v = Find(view);
     if (!v) return;
-    if (!initialized_ || bannerUrl_.empty()) {
+    if (!initialized_) {
+        log_.Debug("Banner not loaded: the banner SDK is not initialised.");
+        return;
+    }
+    if (bannerUrl_.empty()) {
         log_.Debug("Banner not loaded: no house banner address is set.");
         return;
     }
     if (v->download) pictures_.Cancel(v->download);
-    v->download = pictures_.Download(urlPrefix_ + bannerUrl_, [this, view](Result<std::shared_ptr<const Image>> r) {
+    v->download = pictures_.Download(bannerUrl_, [this, view](Result<std::shared_ptr<const Image>> r) {
         View* v = Find(view);
         if (!v) return;
         v->download = 0;

@@ -24,6 +24,8 @@ public:
     void Attach(Engine& engine) { engine_ = &engine; }
 
     void Initialize() override;
+    // An ad network's prefix names its own servers; the house banner has its
+    // own address, so the prefix is only kept.
     std::string StoredUrlPrefix() const override { return urlPrefix_; }
     void SetUrlPrefix(const std::string& prefix) override { urlPrefix_ = prefix; }
     ViewId CreateView(const std::string& placementId, Size size) override;

@@ -186,6 +186,7 @@ void DesktopWindow::RunFrame(bool paced) {
 
     t0 = std::chrono::steady_clock::now();
     // Applied before the frame's steps, as input is on the original platform.
+    m.engine.RunPendingStarts();
     m.actions.ApplyAll(m.engine);
     m.engine.Tick(dt);
     m.textures.Sweep(m.engine.assetReleaseGeneration());

@@ -107,8 +107,23 @@ void Engine::Tick(float deltaSeconds) {
     deltaTime_ = deltaSeconds;
     backDown_ = backQueued_;
     backQueued_ = false;
+    RunPendingStarts();
 
-    // 1. Creation steps. Components created while these run wait for the next frame.
+    // 2. Per-frame steps, in creation order. Components added meanwhile are not started yet.
+    const std::size_t count = updateOrder_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updateOrder_[i];
+        if (!c || !c->started_ || !c->enabled || !c->node().ActiveInHierarchy()) continue;
+        RunStep(*c, false);
+    }
+
+    // 3. Deferred destruction.
+    DestroyPending();
+    ++frameCount_;
+}
+
+void Engine::RunPendingStarts() {
+    // Components created while these run wait for the next frame.
     std::vector<ObjectId> starting;
     starting.swap(pendingStart_);
     std::vector<ObjectId> waiting;
@@ -125,18 +140,6 @@ void Engine::Tick(float deltaSeconds) {
         RunStep(c, true);
     }
     pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
-
-    // 2. Per-frame steps, in creation order. Components added meanwhile are not started yet.
-    const std::size_t count = updateOrder_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updateOrder_[i];
-        if (!c || !c->started_ || !c->enabled || !c->node().ActiveInHierarchy()) continue;
-        RunStep(*c, false);
-    }
-
-    // 3. Deferred destruction.
-    DestroyPending();
-    ++frameCount_;
 }
 
 void Engine::DestroyPending() {

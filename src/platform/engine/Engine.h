@@ -54,6 +54,10 @@ public:
 
     // --- frame ---
     void Tick(float deltaSeconds);   // steps 1 to 3
+    // Step 1 alone. Input is applied between two frames, after it: a page
+    // created in the last frame is drawn before its Start() has bound its
+    // buttons, and a press on it must still reach them.
+    void RunPendingStarts();
     void DeliverCompletions();       // step 5
     void RunFrame(float deltaSeconds) { Tick(deltaSeconds); DeliverCompletions(); }
     float deltaTime() const { return deltaTime_; }

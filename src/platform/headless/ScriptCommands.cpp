@@ -102,6 +102,13 @@ Result<void> ScriptCommands::End(ScriptCommand& c) const {
     return Fail(fmt::format("unexpected \"{}\"; usage: {}", c.NextWord().value_or(""), usage_));
 }
 
+Result<Node*> ScriptCommands::InputTarget(ScriptCommand& c) {
+    // Input arrives between two frames, after the creation steps of the
+    // components made in the last one, as on the window.
+    host_.engine.RunPendingStarts();
+    return Target(c);
+}
+
 Result<Node*> ScriptCommands::Target(ScriptCommand& c) const {
     auto text = Word(c);
     if (!text) return std::unexpected(text.error());
@@ -174,7 +181,12 @@ Result<void> ScriptCommands::WaitFor(ScriptCommand& c) {
     for (;;) {
         auto node = path->Resolve(host_.engine);
         Result<void> seen = node ? Visible(**node) : Result<void>(std::unexpected(node.error()));
-        if (seen) return {};
+        if (seen) {
+            // One frame more: a page that has just appeared has run its
+            // creation step and its first frame when the script goes on.
+            host_.frames.RunFrame(true);
+            return {};
+        }
         if (SteadyClock::now() >= deadline)
             return Fail(fmt::format("not visible after {} s: {}", timeout, seen.error().message));
         if (host_.frames.QuitRequested()) return Fail("window closed");
@@ -185,7 +197,7 @@ Result<void> ScriptCommands::WaitFor(ScriptCommand& c) {
 // --- input -------------------------------------------------------------------
 
 Result<void> ScriptCommands::Press(ScriptCommand& c) {
-    auto node = Target(c);
+    auto node = InputTarget(c);
     if (!node) return std::unexpected(node.error());
     if (auto end = End(c); !end) return end;
     auto* button = (*node)->As<Button>();
@@ -197,7 +209,7 @@ Result<void> ScriptCommands::Press(ScriptCommand& c) {
 }
 
 Result<void> ScriptCommands::Type(ScriptCommand& c) {
-    auto node = Target(c);
+    auto node = InputTarget(c);
     if (!node) return std::unexpected(node.error());
     std::string text = c.Rest();
     auto* field = (*node)->As<InputField>();
@@ -210,7 +222,7 @@ Result<void> ScriptCommands::Type(ScriptCommand& c) {
 }
 
 Result<void> ScriptCommands::Select(ScriptCommand& c) {
-    auto node = Target(c);
+    auto node = InputTarget(c);
     if (!node) return std::unexpected(node.error());
     auto word = Word(c);
     if (!word) return std::unexpected(word.error());
@@ -227,7 +239,7 @@ Result<void> ScriptCommands::Select(ScriptCommand& c) {
 }
 
 Result<void> ScriptCommands::SetToggle(ScriptCommand& c) {
-    auto node = Target(c);
+    auto node = InputTarget(c);
     if (!node) return std::unexpected(node.error());
     auto word = Word(c);
     if (!word) return std::unexpected(word.error());

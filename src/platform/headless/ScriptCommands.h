@@ -61,6 +61,7 @@ private:
     // Arguments; a missing or extra one fails with the command's usage.
     Result<std::string> Word(ScriptCommand& c) const;
     Result<void> End(ScriptCommand& c) const;
+    Result<Node*> InputTarget(ScriptCommand& c);
     Result<Node*> Target(ScriptCommand& c) const;
     Result<void> Usage() const;
 

@@ -3,10 +3,16 @@
 #include <fmt/format.h>
 
 #define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_GIF
+#define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
-#define STBI_MAX_DIMENSIONS 4096
+// stb's own side limit stays above ours: a header it refuses would only be
+// "not a picture", while ours says the picture is too large, before any decoding.
+#define STBI_MAX_DIMENSIONS (1 << 24)
 #include <stb/stb_image.h>
 
 Pictures::RequestId HttpPictures::Download(const std::string& url, Completion done) {

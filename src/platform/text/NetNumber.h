@@ -17,17 +17,21 @@ std::int32_t ParseInt32OrZero(std::string_view text);
 
 // A decimal number with "." as the separator (optional sign, digits,
 // fraction, exponent; surrounding white space allowed). Group separators,
-// "," and non-finite results give nullopt.
+// "," and non-finite results give nullopt; a value too small to tell from
+// zero reads as 0.
 std::optional<double> ParseDouble(std::string_view text);
 
 // The general format without a precision: the shortest text that reads back
-// as the same value, switching to "d.dddE+XX" when the decimal exponent is
-// at least 7 (single) or 15 (double), or below -5 ("1E-05"). NaN and the
-// infinities write "NaN", "Infinity" and "-Infinity".
+// as the same value, switching to "d.dddE+XX" when the digits before the
+// point would exceed max(9, digit count) for a single or max(17, digit
+// count) for a double, or when the magnitude is below 0.0001 ("1E-05").
+// NaN and the infinities write "NaN", "Infinity" and "-Infinity".
 std::string FormatGeneral(float value);
 std::string FormatGeneral(double value);
 
-// Two fixed decimals, "." as the separator, rounded half away from zero ("1.50").
+// Two fixed decimals, "." as the separator, correctly rounded from the exact
+// binary value with exact halves to the even digit ("1.50", 1.005 -> "1.00",
+// 0.125 -> "0.12"); a value that rounds to zero has no sign.
 std::string FormatFixed2(double value);
 
 }  // namespace netnumber

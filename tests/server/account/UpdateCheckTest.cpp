@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "core/records/OfferClass.h"
-#include "server/account/HomeCanvasRecords.h"
+#include "home/HomeCanvas.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
 #include "server/support/ServerFixture.h"
 
 namespace {
 
-using accounttest::HomeCanvas::Main;
-using accounttest::HomeCanvas::Root;
+using Main = HomeCanvas::Main;
+using Root = HomeCanvas::Root;
 
 class UpdateCheckTest : public ServerFixture {
 protected:

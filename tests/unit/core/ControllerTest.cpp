@@ -117,6 +117,7 @@ TEST_F(AppFixture, PageFadesInBy014PerFrame) {
 }
 
 TEST_F(AppFixture, MessagePopupFadesOutInAQuarterSecond) {
+    QuietHome();
     Launch(true);
     controller->DisplayMessage("Hooray!", "Done.");
     Step();

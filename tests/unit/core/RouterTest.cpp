@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"viewGiveaways", "viewGiveaways", -1},
                       SwitchCase{"withdrawPaypal", "withdrawPaypal", -1}, SwitchCase{"chestInfo", "chestInfo", -1},
                       SwitchCase{"myOffers", "myOffers", -1}, SwitchCase{"adminDashboard", "adminDashboard", -1},
-                      SwitchCase{"aboutUs", "AboutCanvas", -1},
+                      SwitchCase{"aboutUs", "aboutUs", -1},
                       SwitchCase{"offersAdgatemedia", "offersAdgatemedia", -1},
                       SwitchCase{"offersIronsource", "offersIronsource", -1},
                       SwitchCase{"offersAdgem", "offersAdgem", -1}, SwitchCase{"offersOffertoro", "offersOffertoro", -1},
@@ -58,6 +58,7 @@ struct ProviderCase {
 class DisabledProviderTest : public AppFixture, public ::testing::WithParamInterface<ProviderCase> {};
 
 TEST_P(DisabledProviderTest, ShowsTheMessageAndKeepsThePage) {
+    QuietHome();
     Launch(true);
     controller->SwitchPage("coins");
     Step();

@@ -246,11 +246,12 @@ TEST(ScriptRunner, WaitForRunsFramesUntilThePathIsVisible) {
     later.AddChild(ui::Text("textLater", "here"));
     scene.page->AddComponent<ShowAfter>(later, 3);
 
+    // Three frames until it shows, one more so that what appeared has started.
     ASSERT_EQ(scene.Run("wait-for page/panelLater/textLater"), 0) << scene.out.str();
-    EXPECT_EQ(scene.frames.total(), 3);
-    // Already visible: no frame at all.
+    EXPECT_EQ(scene.frames.total(), 4);
+    // Already visible: only that one frame.
     ASSERT_EQ(scene.Run("wait-for page/textLater 5"), 0);
-    EXPECT_EQ(scene.frames.total(), 3);
+    EXPECT_EQ(scene.frames.total(), 5);
 }
 
 TEST(ScriptRunner, WaitForFailsAfterItsTimeOutWithWhatItLastSaw) {
@@ -306,3 +307,30 @@ TEST(ScriptRunner, AClosedWindowStopsTheScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// Binds its button in Start(), as pages do.
+class BindsInStart final : public Component {
+    QM_COMPONENT(BindsInStart)
+public:
+    void Start() override {
+        node().Find("buttonNew")->As<Button>()->onClick.AddListener([this] { ++clicks; });
+    }
+    int clicks = 0;
+};
+
+}  // namespace
+
+TEST(ScriptRunner, InputReachesWhatTheLastFrameCreated) {
+    HeadlessTestScene scene;
+    // A page created during the last frame is on screen before its creation
+    // step has run; a press on it must still reach the handler that step binds.
+    auto fresh = ui::Panel("pageFresh");
+    fresh->AddChild(ui::MakeButton("buttonNew", "New"));
+    auto& binder = fresh->AddComponent<BindsInStart>();
+    scene.engine.Instantiate(std::move(fresh), Layer::Page);
+    ASSERT_EQ(scene.Run("press page/buttonNew"), 0) << scene.out.str();
+    EXPECT_EQ(binder.clicks, 1);
+    EXPECT_EQ(scene.frames.total(), 0) << "no frame is run for it";
+}

@@ -28,18 +28,6 @@ struct Outcome {
     HttpResponse response;
 };
 
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 class CurlHttpTest : public ::testing::Test {
 protected:
@@ -140,7 +128,7 @@ TEST_F(CurlHttpTest, ErrorStatusesAreResponsesWithTheirBodies) {
 }
 
 TEST_F(CurlHttpTest, ConnectionRefusedIsANetworkFailure) {
-    HttpResponse r = Exchange(HttpMethod::Get, "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x?token=t");
+    HttpResponse r = Exchange(HttpMethod::Get, "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/x?token=t");
     EXPECT_TRUE(r.networkFailure);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(r.error.find("token"), std::string::npos);
@@ -187,7 +175,7 @@ TEST_F(CurlHttpTest, LoopbackSpellingsAreAllowedInPlainHttp) {
         EXPECT_EQ(r.body, "pong");
     }
     // Nothing listens on ::1 here, but the address is let through to a connection attempt.
-    HttpResponse r = Exchange(HttpMethod::Get, "http://[::1]:" + std::to_string(ClosedPort()) + "/");
+    HttpResponse r = Exchange(HttpMethod::Get, "http://[::1]:" + std::to_string(ClosedLoopbackPort()) + "/");
     EXPECT_TRUE(r.networkFailure);
     EXPECT_EQ(r.error.find("loopback"), std::string::npos) << r.error;
 }

@@ -1,0 +1,117 @@
+#include "account/DetailsEditor.h"
+
+#include <fmt/format.h>
+
+#include "core/BannerController.h"
+#include "core/Controller.h"
+#include "core/PopupFrame.h"
+#include "net/Intents.h"
+#include "net/NETREK.h"
+#include "platform/Platform.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/ui/Builder.h"
+
+namespace {
+
+constexpr int kSendingDrawOrder = 110;
+
+}  // namespace
+
+std::unique_ptr<Node> DetailsEditor::MakeFrame(std::string name, std::string title) {
+    auto root = PopupFrame::Make(std::move(name));
+    PopupFrame::Card(*root).AddChild(ui::Title("textTitle", std::move(title)));
+    root->AddComponent<BannerController>();
+    root->AddComponent<NETREK>();
+    return root;
+}
+
+void DetailsEditor::AddField(Node& root, std::string caption, std::string inputName, std::string placeholder) {
+    Node& card = PopupFrame::Card(root);
+    // inputFirstName is captioned by textFirstNameCaption.
+    const std::string what = inputName.substr(std::string_view("input").size());
+    card.AddChild(ui::Text("text" + what + "Caption", std::move(caption), 14, Colors::Grey));
+    card.AddChild(ui::Input(std::move(inputName), std::move(placeholder)));
+}
+
+void DetailsEditor::AddButtons(Node& root) {
+    Node& row = PopupFrame::Card(root).AddChild(ui::Row("rowButtons"));
+    row.AddChild(ui::MakeButton("buttonDiscard", "Discard", Colors::Grey));
+    row.AddChild(ui::MakeButton("buttonApply", "Apply"));
+}
+
+void DetailsEditor::Start() {
+    controller_ = Controller::Find(engine());
+    scriptBannerController = node().GetComponent<BannerController>();
+    netrek = node().GetComponent<NETREK>();
+    SV.emplace(StringValidator::For(engine().platform()));
+    buttonApply = node().Find("buttonApply");
+    buttonDiscard = node().Find("buttonDiscard");
+    Button* apply = buttonApply ? buttonApply->As<Button>() : nullptr;
+    Button* discard = buttonDiscard ? buttonDiscard->As<Button>() : nullptr;
+    if (apply) apply->onClick.AddListener([this] { Apply(); });
+    if (discard)
+        discard->onClick.AddListener([this] {
+            if (scriptBannerController) scriptBannerController->OnClose();
+        });
+    if (!controller_ || !scriptBannerController || !netrek || !apply || !discard) {
+        engine().platform().log.Error(fmt::format("{}: the popup is missing its controls", TypeName()));
+        return;
+    }
+    Refresh();
+}
+
+InputField* DetailsEditor::BindInput(std::string_view name) {
+    Node* n = node().Find(name);
+    InputField* input = n ? n->As<InputField>() : nullptr;
+    if (!input) engine().platform().log.Error(fmt::format("{}: no input field \"{}\"", TypeName(), name));
+    return input;
+}
+
+std::string DetailsEditor::Decoded(std::string_view base64) const {
+    auto text = SV->Base64Decode(base64);
+    if (!text) {
+        // Shown empty rather than as its raw letters; the reason never quotes the value.
+        engine().platform().log.Debug(
+            fmt::format("{}: a stored field is not Base64 ({})", TypeName(), text.error().message));
+        return {};
+    }
+    return std::move(*text);
+}
+
+std::string DetailsEditor::Url() const {
+    return Intents::EndpointUrl(engine().platform().settings);
+}
+
+void DetailsEditor::Apply() {
+    if (!controller_ || !netrek) return;
+    ReadInputs();
+    if (!ValidateInfo()) {
+        if (scriptBannerController) scriptBannerController->OnClose();
+        controller_->DisplayMessage("Oops!", std::string(InvalidMessage()));
+        return;
+    }
+    ToSentForm();
+    // Over any message popup opened while the answer is awaited.
+    node().drawOrder = kSendingDrawOrder;
+    UpdateButton(buttonApply, false, "Please wait...");
+    UpdateButton(buttonDiscard, false, "");
+    Send();
+}
+
+void DetailsEditor::Update() {
+    if (!netrek || netrek->fetch.empty()) return;
+    if (controller_ && netrek->r.code == SuccessWord()) {
+        if (scriptBannerController) scriptBannerController->OnClose();
+        Store(*controller_);
+        controller_->Save();
+        controller_->DisplayMessage("Hooray!", std::string(SuccessMessage()));
+    }
+    netrek->fetch.clear();
+}
+
+void DetailsEditor::UpdateButton(Node* button, bool interactable, const std::string& text) {
+    if (!button) return;
+    if (auto* b = button->As<Button>()) b->usable = interactable;
+    if (Label* label = ui::ButtonLabel(*button)) label->text = text;
+}

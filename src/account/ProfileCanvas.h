@@ -1,0 +1,46 @@
+#pragma once
+// The profile page: the account's details and balance, the editors of
+// personal and payout details, the country, logging out and deleting the
+// account.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Templates.h"
+#include "net/StringValidator.h"
+#include "platform/engine/Component.h"
+
+class Controller;
+class NETREK;
+class Node;
+struct Label;
+
+class ProfileCanvas final : public Component {
+    QM_COMPONENT(ProfileCanvas)
+
+public:
+    static std::unique_ptr<Node> Template();
+
+    void Start() override;
+    void Update() override;
+
+    // 0: the user logged out; 1: the account was deleted; other: no message.
+    void LogOut(int type);
+    void DeleteAccount();
+    // Sends the deletion of the account, confirmed by `password`.
+    void SendDeletionRequest();
+    void ChangeCountry();
+
+    ::Template deleteAccountBanner;
+    // Handed over by the delete-account popup; holds its digest once sent.
+    std::string password;
+
+    NETREK* netrek = nullptr;
+    std::optional<StringValidator> SV;
+    Label* textCountryName = nullptr;
+
+private:
+    Controller* controller_ = nullptr;  // lives for the whole run
+};

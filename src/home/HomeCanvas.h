@@ -1,0 +1,105 @@
+#pragma once
+// The home page: the greeting, the three newest transactions and, once per
+// run, the update check that brings the balance, the chest counts, the
+// server's settings and new transactions.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Templates.h"
+#include "core/records/OfferClass.h"
+#include "net/StringValidator.h"
+#include "platform/engine/Component.h"
+#include "platform/json/JsonRecord.h"
+
+class Controller;
+class NETREK;
+class Node;
+class TransactionBanner;
+struct Button;
+struct Label;
+struct VerticalLayout;
+
+class HomeCanvas final : public Component {
+    QM_COMPONENT(HomeCanvas)
+
+public:
+    // The update-check payload. Amounts come as texts, switches and counts
+    // as numbers. The backend also sends "paypalWithdrawFee", which nothing
+    // reads: it is skipped rather than copied.
+    struct Main {
+        std::string coins, coinsEarned, coinValue, coinBuyValue, tutorialOfferReward, minimumPaypalTreshold;
+        std::int32_t isReferralPartner = 0;
+        std::int32_t enableAdgatemedia = 0, enableIronsrc = 0, enableAdgem = 0, enableAyet = 0, enablePollfish = 0,
+                     enableZelvora = 0;
+        std::int32_t coinsPerReferral = 0;
+        std::int32_t woodChests = 0, ironChests = 0, bronzeChests = 0, silverChests = 0, goldChests = 0;
+    };
+
+    struct Root {
+        Main main;
+        std::string transactions;  // a JSON array of OfferClass::Transaction, as a text
+    };
+
+    static std::unique_ptr<Node> Template();
+
+    void Start() override;
+    void Update() override;
+
+    void GetUpdates();
+    void GetTransactions();
+    void LoadTransactions();
+    void DisplayTransactions();
+    void SetWelcomeText();
+    void RefreshCanvas();
+
+    void Refresh();
+    void Rate();
+    void CheckNotifications();
+    void DisplayReferralDashboard();
+    void ViewReferralEarnings();
+
+    // Template handles, bound in Start().
+    Label* textWelcome = nullptr;
+    Node* panelTransactions = nullptr;
+    std::vector<TransactionBanner*> objectTransaction;
+    Node* textNoTransactions = nullptr;
+    Node* buttonViewAllTransactions = nullptr;
+    Node* panelReferralDashboard = nullptr;
+    Node* panelTutorialOffer = nullptr;
+
+    std::string stringWelcome;
+    Node* objectRefreshingStartBanner = nullptr;  // valid only while refreshingStartBannerId is alive
+    ObjectId refreshingStartBannerId = 0;
+    ::Template refreshingStartBannerTemplate;
+    float logoTimer = 0;
+    bool createdLogo = false;
+    bool displayTransactionNotification = false;
+    std::string transactionJson;
+    std::int32_t transactionAmount = 0;
+    std::int32_t lastTransactionsRefresh = 0;
+
+    std::optional<StringValidator> SV;
+    NETREK* netrek = nullptr;
+
+private:
+    void HandleResponse();
+    void CopyMain(const Main& main);
+    void StoreChests(const Main& main);
+    void FadeOutSplash();
+    void RequestBanner();
+    // The merge of LoadTransactions, on records already read.
+    void MergeTransactions(const std::vector<OfferClass::Transaction>& received);
+
+    Controller* controller_ = nullptr;
+    VerticalLayout* transactionsLayout_ = nullptr;
+};
+
+QM_JSON_RECORD(HomeCanvas::Main, coins, coinsEarned, coinValue, coinBuyValue, tutorialOfferReward,
+               minimumPaypalTreshold, isReferralPartner, enableAdgatemedia, enableIronsrc, enableAdgem, enableAyet,
+               enablePollfish, enableZelvora, coinsPerReferral, woodChests, ironChests, bronzeChests, silverChests,
+               goldChests)
+QM_JSON_RECORD(HomeCanvas::Root, main, transactions)

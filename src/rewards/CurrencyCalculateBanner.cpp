@@ -1,0 +1,109 @@
+#include "rewards/CurrencyCalculateBanner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "core/BannerController.h"
+#include "core/Controller.h"
+#include "core/PopupFrame.h"
+#include "platform/engine/Node.h"
+#include "platform/text/NetNumber.h"
+#include "platform/ui/Builder.h"
+#include "rewards/BalanceCalculatorBanner.h"
+
+namespace {
+
+// A dollar text as a single-precision amount, read straight into single
+// precision (no double rounding). The syntax is the invariant one of
+// netnumber::ParseDouble; an amount beyond the single range does not parse.
+std::optional<float> ParseSingle(std::string_view text) {
+    if (!netnumber::ParseDouble(text)) return std::nullopt;
+    while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r'))) text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    float value = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Parsed as a double already: a vanishing amount is zero, a huge one no amount.
+        if (std::fabs(*netnumber::ParseDouble(text)) >= 1) return std::nullopt;
+        value = 0;
+    } else if (res.ec != std::errc() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::unique_ptr<Node> CurrencyCalculateBanner::Template() {
+    auto root = PopupFrame::Make("CurrencyCalculateBanner");
+    Node& card = PopupFrame::Card(*root);
+    card.AddChild(ui::Title("textTitle", "Coin calculator"));
+    card.AddChild(ui::Text(
+        "textMessage",
+        "Type an amount in coins or in US dollars: the other field shows what it is worth when you finish typing.", 16,
+        Colors::DarkGrey, Align::Center));
+    card.AddChild(ui::Text("textCoinsLabel", "Coins", 14, Colors::Grey));
+    card.AddChild(ui::Input("inputCoins", "Amount in coins"));
+    card.AddChild(ui::Text("textUSDLabel", "US dollars", 14, Colors::Grey));
+    card.AddChild(ui::Input("inputUSD", "Amount in USD"));
+    card.AddChild(BalanceCalculatorBanner::RateUnknownHint());
+    Node& close = card.AddChild(ui::MakeButton("buttonClose", "Close"));
+    auto& banner = root->AddComponent<BannerController>();
+    close.As<Button>()->onClick.AddListener([&banner] { banner.FadeOut(); });
+    root->AddComponent<CurrencyCalculateBanner>();
+    return root;
+}
+
+void CurrencyCalculateBanner::Start() {
+    controller = Controller::Find(engine());
+    if (Node* n = node().Find("inputCoins")) inputCoins = n->As<InputField>();
+    if (Node* n = node().Find("inputUSD")) inputUSD = n->As<InputField>();
+    if (inputCoins) inputCoins->onEndEdit.AddListener([this](const std::string&) { UpdateUSD(); });
+    if (inputUSD) inputUSD->onEndEdit.AddListener([this](const std::string&) { UpdateCoins(); });
+}
+
+bool CurrencyCalculateBanner::GetValues() {
+    if (inputCoins) {
+        textInputCoins = inputCoins->text;
+        if (!textInputCoins.empty()) {
+            const auto parsed = netnumber::ParseInt32(textInputCoins);
+            if (!parsed) return false;
+            coins = *parsed;
+        }
+    }
+    if (inputUSD && !inputUSD->text.empty()) {
+        std::string text = inputUSD->text;
+        std::replace(text.begin(), text.end(), ',', '.');
+        textInputUSD = text;
+        const auto parsed = ParseSingle(text);
+        if (!parsed) return false;
+        USD = *parsed;
+    }
+    return true;
+}
+
+bool CurrencyCalculateBanner::RateKnown() {
+    const bool known = controller && controller->coinValue != 0;
+    if (Node* hint = node().Find("textRateUnknown")) hint->visible = !known;
+    return known;
+}
+
+void CurrencyCalculateBanner::UpdateUSD() {
+    if (!GetValues() || !RateKnown() || !inputUSD) return;
+    const float usd = static_cast<float>(coins) / static_cast<float>(controller->coinValue);
+    inputUSD->text = netnumber::FormatGeneral(usd);
+}
+
+void CurrencyCalculateBanner::UpdateCoins() {
+    if (!GetValues() || !RateKnown() || !inputCoins) return;
+    const float amount = USD * static_cast<float>(controller->coinValue);
+    // A product past the single range has no text worth showing.
+    if (!std::isfinite(amount)) return;
+    inputCoins->text = netnumber::FormatGeneral(amount);
+}

@@ -1,0 +1,144 @@
+#include "rewards/RateUsBanner.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/GeneralMessageBanner.h"
+#include "rewards/RateUsDescribeBanner.h"
+#include "support/AppFixture.h"
+#include "unit/rewards/RewardsTestUtil.h"
+
+namespace {
+
+using rewards_test::CountPopups;
+using rewards_test::FindPopup;
+using rewards_test::Press;
+using rewards_test::TextOf;
+
+class RateUsBannerTest : public AppFixture {
+protected:
+    void SetUp() override {
+        templates.popups.rating = &RateUsBanner::Template;
+        QuietHome();
+        Launch(true);
+        controller->DisplayRatingBanner();
+        Step();
+        prompt = FindPopup(engine, "RateUsBanner");
+        ASSERT_NE(prompt, nullptr);
+        banner = prompt->GetComponent<RateUsBanner>();
+        stars = prompt->FindAll("stars");
+        ASSERT_EQ(stars.size(), 5u);
+    }
+    int SelectedStars() const {
+        int n = 0;
+        for (Node* s : stars) n += ui::ButtonLabel(*s)->color == banner->selectedColor;
+        return n;
+    }
+    // The selected stars must be the first ones, the rest unselected.
+    bool StarsArePrefix(int count) const {
+        for (int i = 0; i < 5; ++i) {
+            const Color want = i < count ? banner->selectedColor : banner->unselectedColor;
+            if (!(ui::ButtonLabel(*stars[i])->color == want)) return false;
+        }
+        return true;
+    }
+
+    Node* prompt = nullptr;
+    RateUsBanner* banner = nullptr;
+    std::vector<Node*> stars;
+};
+
+TEST_F(RateUsBannerTest, StartsWithNoStarChosen) {
+    EXPECT_EQ(banner->rating, 0);
+    EXPECT_TRUE(StarsArePrefix(0));
+    EXPECT_EQ(TextOf(prompt->Find("buttonRate")), "Rate");
+    EXPECT_NE(banner->selectedColor, banner->unselectedColor);
+}
+
+struct RateCase {
+    const char* name;
+    std::vector<int> pressed;  // star indices, in order
+    int rating;
+    const char* ratingText;
+    bool describe;   // the describe popup opens
+    bool storePage;  // the store listing opens
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RateUsBannerRating : public RateUsBannerTest, public testing::WithParamInterface<RateCase> {};
+
+TEST_P(RateUsBannerRating, LeadsToTheOutcomeOfTheLastChoiceAndCloses) {
+    const RateCase& c = GetParam();
+    for (int index : c.pressed) Press(stars[static_cast<std::size_t>(index)]);
+    EXPECT_EQ(banner->rating, c.rating);
+    EXPECT_TRUE(StarsArePrefix(c.rating));
+    EXPECT_EQ(TextOf(prompt->Find("textRatings")), c.ratingText);
+
+    Press(prompt->Find("buttonRate"));
+    Press(prompt->Find("buttonRate"));  // a second press while it fades does nothing more
+    Step(30);
+    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
+    EXPECT_EQ(CountPopups(engine, "RateUsDescribeBanner"), c.describe ? 1 : 0);
+    const std::vector<std::string> opened =
+        c.storePage ? std::vector<std::string>{"https://example.org/store"} : std::vector<std::string>{};
+    EXPECT_EQ(fake.device.opened, opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RateUsBannerRating,
+                         testing::Values(RateCase{"NoStar", {}, 0, "", false, false},
+                                         RateCase{"OneStar", {0}, 1, "Terrible", true, false},
+                                         RateCase{"FifthThenSecond", {4, 1}, 2, "Bad", true, false},
+                                         RateCase{"ThreeStars", {2}, 3, "Okay", true, false},
+                                         RateCase{"FourStars", {3}, 4, "Good", false, true},
+                                         RateCase{"FiveStars", {4}, 5, "Excellent!", false, true},
+                                         RateCase{"SecondThenFifth", {1, 4}, 5, "Excellent!", false, true}),
+                         [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RateUsBannerTest, TheCloseButtonDismissesWithoutAnOutcome) {
+    Press(stars[4]);
+    Press(prompt->Find("buttonClose"));
+    Step(30);
+    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
+    EXPECT_TRUE(fake.device.opened.empty());
+}
+
+class RateUsDescribeBannerTest : public RateUsBannerTest {
+protected:
+    void OpenDescribe() {
+        Press(stars[1]);
+        Press(prompt->Find("buttonRate"));
+        Step();
+        describe = FindPopup(engine, "RateUsDescribeBanner");
+        ASSERT_NE(describe, nullptr);
+        ASSERT_NE(describe->Find("inputDescription"), nullptr);
+        EXPECT_NE(TextOf(describe->Find("textTitle")), "");
+    }
+    Node* describe = nullptr;
+};
+
+TEST_F(RateUsDescribeBannerTest, SendThanksTheUserOnceAndCloses) {
+    OpenDescribe();
+    describe->Find("inputDescription")->As<InputField>()->UserEdit("The app is too slow");
+    EXPECT_EQ(TextOf(describe->Find("buttonSend")), "Send");
+    Press(describe->Find("buttonSend"));
+    Press(describe->Find("buttonSend"));
+    Step(30);
+    EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
+    ASSERT_EQ(CountPopups(engine, "GeneralMessageBanner"), 1);
+    Node* message = FindPopup(engine, "GeneralMessageBanner");
+    EXPECT_EQ(TextOf(message->Find("textTitle")), "Thank you.");
+    EXPECT_EQ(TextOf(message->Find("textMessage")),
+              "Thank you for your review. We are constantly trying to make Quillmark enjoyable for our users.");
+    // Nothing goes to the backend.
+    for (const auto& exchange : fake.http.exchanges)
+        EXPECT_EQ(exchange.request.url.find("Authenticate"), std::string::npos) << exchange.request.url;
+}
+
+}  // namespace
