@@ -240,6 +240,20 @@ void WelcomeCanvas::DataCollector(const std::string& response, const std::string
 
     if (type == "register") {
         c.email = email;
+        // A new account has nothing yet. After a log-out the state still
+        // holds the previous account's details and balance, which would
+        // otherwise be shown to, and saved for, the new one.
+        c.firstName.clear();
+        c.lastName.clear();
+        c.phoneNumber.clear();
+        c.paypalEmail.clear();
+        c.bitcoinAddress.clear();
+        c.steamProfileUrl.clear();
+        c.steamTradeUrl.clear();
+        c.coins = c.coinsEarned = c.coinsSpent = 0;
+        c.lastDailyReward = 0;
+        c.finishedTutorialOffer = 0;
+        c.woodChests = c.ironChests = c.bronzeChests = c.silverChests = c.goldChests = 0;
     } else if (type == "login") {
         c.email = text("email");
         c.firstName = text("firstName");

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Words, EmailAnswerTest,
                          [](const auto& info) { return std::string(info.param.code); });
 
 TEST_F(WelcomeTest, RegistrationCollectsTheEconomyAndFinishesOnTheButton) {
-    controller->firstName = "Kept";
+    controller->firstName = "Earlier";
     controller->coins = 77;
     controller->enableAdgem = 1;
     ToAccountCreated(
@@ -303,8 +303,10 @@ TEST_F(WelcomeTest, RegistrationCollectsTheEconomyAndFinishesOnTheButton) {
     EXPECT_EQ(controller->coinsPerReferral, 25);
     EXPECT_EQ(controller->enableAdgem, 0) << "a missing switch disables the provider";
     EXPECT_EQ(controller->email, "user@example.org") << "the typed address";
-    EXPECT_EQ(controller->firstName, "Kept") << "registration reads no other account field";
-    EXPECT_EQ(controller->coins, 77);
+    // No other account field is read: the new account starts empty, whatever
+    // an earlier account of this run left in the state.
+    EXPECT_EQ(controller->firstName, "");
+    EXPECT_EQ(controller->coins, 0);
 
     // Nothing is saved and the page stays until the user accepts.
     EXPECT_FALSE(fake.storage.Exists("/data.bin"));
