@@ -1,31 +1,306 @@
-// Renders every page and popup that exists so far in the window and writes
-// the pictures under docs/: quillmark-docs-screenshots [OUTPUT_DIR]
+// Renders every page and popup in the window and writes the pictures under
+// docs/: quillmark-docs-screenshots [OUTPUT_DIR]
 // (run from the repository root, under a display or xvfb-run).
+//
+// Each scene runs the whole app on fake services, the way a user would get
+// there: it presses buttons, types into fields and answers the backend's
+// exchanges with bodies like the real backend's. A scene that cannot reach
+// its state (a node or an exchange that is not there) writes no picture and
+// makes the run fail, so a renamed node or a changed flow is noticed here.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <SDL2/SDL_keyboard.h>
+#include <SDL2/SDL_mouse.h>
+#include <SDL2/SDL_video.h>
+#include <fmt/format.h>
 
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
 #include "core/Controller.h"
 #include "core/SaveController.h"
+#include "core/SelectCountryBanner.h"
+#include "home/HomeCanvas.h"
+#include "net/NETREK.h"
+#include "platform/ads/HouseBannerAds.h"
+#include "platform/crypto/Base64.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/engine/Engine.h"
+#include "platform/json/JsonRecord.h"
+#include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
 
 namespace {
 
+// --- the account the scenes show -------------------------------------------
+
+constexpr std::int32_t kNow = 1'700'000'000;  // the fake clock's start
+constexpr int kHour = 3600, kDay = 24 * kHour;
+
+SaveController ReturningUser() {
+    SaveController s;
+    s.coins = 1500;
+    s.coinValue = 1000;
+    s.coinBuyValue = 800;
+    s.userId = "48213";
+    s.token = "screenshot-session";
+    s.firstName = "Emma";
+    s.lastName = "Novak";
+    s.email = "emma.novak@example.org";
+    s.phoneNumber = crypto::Base64Encode("+1 (555) 014-2298");
+    s.paypalEmail = "emma.payouts@example.org";
+    s.bitcoinAddress = "bc1qar0srrr7xfkvy5l643lydnw9re59gtzzwf5mdq";
+    s.steamProfileUrl = crypto::Base64Encode("https://steamcommunity.com/id/emmanovak");
+    s.steamTradeUrl =
+        crypto::Base64Encode("https://steamcommunity.com/tradeoffer/new/?partner=91827364&token=Xy7Qp2Lm");
+    s.coinsEarned = 2350;
+    s.coinsSpent = 850;
+    s.finishedTutorialOffer = 1;
+    s.hasConfirmedCountry = 1;
+    s.countryName = "United States";
+    s.countryCode = "US";
+    s.sessionNumber = 7;  // not the run that asks for a rating
+    return s;
+}
+
+OfferClass::Transaction Transaction(std::string name, std::string provider, std::string id, std::string offerId,
+                                    std::int32_t payout, std::string status, std::int32_t date) {
+    return {std::move(name), std::move(provider), std::move(id), std::move(offerId), payout, std::move(status), date};
+}
+
+// The history on disk from earlier runs, newest first.
+std::vector<OfferClass::Transaction> SavedHistory() {
+    return {
+        Transaction("$5 Amazon Gift Card", "Store", "PUR_77120", "store_amazon_5", -850, "1", kNow - 2 * kDay),
+        Transaction("Solitaire Sunrise: reach level 20", "AdGem", "ADG_55213", "adgem_8812", 1200, "1",
+                    kNow - 3 * kDay),
+        Transaction("", "ayeT-Studios", "AYT_30918", "ayet_40211", 350, "1", kNow - 5 * kDay - 7 * kHour),
+        Transaction("Completed the Tutorial Offer", "Quillmark", "TUT_48213", "quillmark_tutorialoffer", 250, "1",
+                    kNow - 9 * kDay),
+    };
+}
+
+// What the update check brings: two transactions the device has not seen.
+std::vector<OfferClass::Transaction> NewTransactions() {
+    return {
+        Transaction("Kingdoms of Emberfall: build a castle", "AdGateMedia", "AGM_90412", "agm_51734", 450, "1",
+                    kNow - 5 * kHour),
+        Transaction("Daily survey", "Pollfish", "PLF_12077", "pollfish_3391", 100, "0", kNow - 40 * 60),
+    };
+}
+
+// --- backend-like bodies -----------------------------------------------------
+
+std::string Reply(std::string code, std::string data = "") {
+    return json::WriteObject(NETREK::Response{std::move(code), std::move(data)});
+}
+
+std::string UpdateCheckReply() {
+    HomeCanvas::Root root;
+    HomeCanvas::Main& m = root.main;
+    m.coins = "1500";
+    m.coinsEarned = "2350";
+    m.coinValue = "1000";
+    m.coinBuyValue = "800";
+    m.tutorialOfferReward = "250";
+    m.minimumPaypalTreshold = "5000";
+    m.enableAdgatemedia = m.enableIronsrc = m.enableAdgem = m.enableAyet = m.enablePollfish = m.enableZelvora = 1;
+    m.coinsPerReferral = 50;
+    root.transactions = json::WriteArray(NewTransactions());
+    return Reply("updateCheckedTransactions", json::WriteObject(root));
+}
+
+// The flat account text a registration answers with.
+std::string RegistrationData() {
+    return "token:screenshot-session,userId:48213,coinValue:1000,coinBuyValue:800,tutorialOfferReward:250,"
+           "minimumPaypalTreshold:5000,enableAdgatemedia:1,enableIronsrc:1,enableAdgem:1,enableAyet:1,"
+           "enablePollfish:1,enableZelvora:1,coinsPerReferral:50";
+}
+
+// A 320x50 house banner: a coin and two bars standing for its text.
+std::shared_ptr<const Image> HouseBanner() {
+    auto img = std::make_shared<Image>();
+    img->width = 320;
+    img->height = 50;
+    img->rgba.resize(static_cast<std::size_t>(img->width * img->height * 4));
+    auto set = [&](int x, int y, float r, float g, float b) {
+        std::uint8_t* p = &img->rgba[static_cast<std::size_t>((y * img->width + x) * 4)];
+        p[0] = static_cast<std::uint8_t>(r * 255);
+        p[1] = static_cast<std::uint8_t>(g * 255);
+        p[2] = static_cast<std::uint8_t>(b * 255);
+        p[3] = 255;
+    };
+    for (int y = 0; y < img->height; ++y)
+        for (int x = 0; x < img->width; ++x) {
+            const float t = static_cast<float>(x) / static_cast<float>(img->width);
+            set(x, y, 0.36f + (0.10f - 0.36f) * t, 0.18f + (0.55f - 0.18f) * t, 1.0f + (0.95f - 1.0f) * t);
+            const int dx = x - 26, dy = y - 25;
+            if (dx * dx + dy * dy <= 17 * 17) set(x, y, 1.0f, 0.80f, 0.20f);
+            if (dx * dx + dy * dy <= 11 * 11) set(x, y, 0.95f, 0.66f, 0.10f);
+            if (x >= 56 && x < 236 && y >= 14 && y < 22) set(x, y, 1, 1, 1);
+            if (x >= 56 && x < 176 && y >= 29 && y < 35) set(x, y, 0.85f, 0.88f, 1.0f);
+            if (x >= 252 && x < 308 && y >= 13 && y < 37) set(x, y, 1.0f, 0.80f, 0.20f);
+        }
+    return img;
+}
+
+// --- driving the app ---------------------------------------------------------
+
+enum class Start { FirstRun, ReturningUser };
+
+// What a scene works with. Every helper notes the first thing that went
+// wrong and does nothing after it, so a scene reads as a plain script.
+class Shot {
+public:
+    Shot(FakePlatform& fake, Engine& engine, Controller& controller, DesktopWindow& window)
+        : fake(fake), engine(engine), controller(controller), window_(window) {}
+
+    FakePlatform& fake;
+    Engine& engine;
+    Controller& controller;
+
+    bool ok() const { return problem_.empty(); }
+    const std::string& problem() const { return problem_; }
+
+    void Frames(int n) {
+        for (int i = 0; i < n && ok(); ++i) window_.RunFrame(false);
+    }
+
+    Node* Page() {
+        auto roots = engine.Roots(Layer::Page);
+        if (roots.empty()) Fail("no page on screen");
+        return roots.empty() ? nullptr : roots.back();
+    }
+    Node* Popup() {
+        auto roots = engine.PopupsInDrawOrder();
+        if (roots.empty()) Fail("no popup on screen");
+        return roots.empty() ? nullptr : roots.back();
+    }
+
+    // `path` names nodes depth-first from `root`, segment by segment, as the
+    // script driver does: "objectTransaction[1]/textTitle".
+    Node* Find(Node* root, std::string_view path) {
+        Node* at = root;
+        while (at && ok() && !path.empty()) {
+            const std::size_t slash = path.find('/');
+            std::string_view segment = path.substr(0, slash);
+            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+            std::size_t index = 0;
+            if (const std::size_t open = segment.find('['); open != std::string_view::npos) {
+                index = std::stoul(std::string(segment.substr(open + 1)));
+                segment = segment.substr(0, open);
+            }
+            auto all = at->FindAll(segment);
+            if (index >= all.size()) {
+                Fail(fmt::format("no node \"{}\" [{}] under \"{}\"", segment, index, at->name()));
+                return nullptr;
+            }
+            at = all[index];
+        }
+        return ok() ? at : nullptr;
+    }
+
+    template <class W>
+    W* WidgetAt(Node* root, std::string_view path) {
+        Node* n = Find(root, path);
+        W* w = n ? n->As<W>() : nullptr;
+        if (n && !w) Fail(fmt::format("\"{}\" is not the widget the scene expects", path));
+        return w;
+    }
+
+    void Press(Node* root, std::string_view path) {
+        if (auto* b = WidgetAt<Button>(root, path)) {
+            if (!b->usable) return Fail(fmt::format("\"{}\" is not usable", path));
+            b->onClick.Invoke();
+        }
+    }
+    void Type(Node* root, std::string_view path, std::string text) {
+        if (auto* input = WidgetAt<InputField>(root, path)) input->UserEdit(std::move(text));
+    }
+    void Select(Node* root, std::string_view path, int index) {
+        if (auto* d = WidgetAt<Dropdown>(root, path)) d->UserSelect(index);
+    }
+
+    // Answers the newest unanswered exchange of `intent`; the page sees the
+    // answer after the next frame.
+    void Answer(std::string_view intent, std::string body) {
+        if (!ok()) return;
+        const std::string first = "intent=" + std::string(intent);
+        for (std::size_t i = fake.http.exchanges.size(); i-- > 0;) {
+            const FakeHttp::Exchange& e = fake.http.exchanges[i];
+            if (e.finished || e.cancelled) continue;
+            const auto args = SentArguments(e.request);
+            if (args.empty() || args.front() != first) continue;
+            fake.http.Respond(i, 200, std::move(body));
+            return;
+        }
+        Fail(fmt::format("no {} request was sent", intent));
+    }
+
+    // The house banner's picture arrives: the banner shows under the menu.
+    void DeliverBanner() {
+        for (std::size_t i = 0; i < fake.pictures.downloads.size(); ++i) {
+            const auto& d = fake.pictures.downloads[i];
+            if (d.url != fake.settings.ads.house_banner_url || d.finished || d.cancelled) continue;
+            fake.pictures.Complete(i, HouseBanner());
+            return;
+        }
+        Fail("the banner was not requested");
+    }
+
+    void Fail(std::string why) {
+        if (ok()) problem_ = std::move(why);
+    }
+
+private:
+    DesktopWindow& window_;
+    std::string problem_;
+};
+
+// Frames enough for a form's fade-in, a popup's fade-out or a value label's
+// refresh (every 30 frames) to finish.
+constexpr int kSettle = 40;
+
 struct Scene {
     const char* file;
-    bool returningUser;
-    std::function<void(Controller&)> show;
+    Start start;
+    std::function<void(Shot&)> show;
 };
+
+// A virtual display starts with its pointer in the middle of the screen,
+// which is the middle of the centred window: whatever lies there would be
+// drawn hovered. A corner of the screen lies outside a centred window.
+void MovePointerAway() {
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    if (!window) window = SDL_GetMouseFocus();
+    int x = 0, y = 0, w = 0, h = 0;
+    if (window) {
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+    }
+    SDL_WarpMouseGlobal(x > 0 ? 0 : x + w + 1, y > 0 ? 0 : y + h + 1);
+}
 
 bool Render(const Scene& scene, const std::string& dir) {
     FakePlatform fake;
-    if (scene.returningUser) fake.storage.files["data.bin"] = SaveController().Encode();
-    Engine engine(fake.platform);
+    fake.settings.ads.house_banner_url = "http://127.0.0.1:8340/img/banner.png";
+    if (scene.start == Start::ReturningUser) {
+        fake.storage.files["data.bin"] = ReturningUser().Encode();
+        fake.storage.files["Transactions.json"] = json::WriteArray(SavedHistory());
+    }
+    // The desktop's banner SDK over the fake picture service, so that a
+    // scene can make a banner appear by delivering its picture.
+    HouseBannerAds bannerAds(fake.pictures, fake.log, fake.settings.ads.house_banner_url);
+    Platform platform{fake.clock, fake.http, fake.pictures, fake.storage, fake.device,
+                      bannerAds,  fake.log,  fake.culture,  fake.settings};
+    Engine engine(platform);
+    bannerAds.Attach(engine);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     WindowOptions options;
     options.virtualClock = &fake.clock;
@@ -34,16 +309,80 @@ bool Render(const Scene& scene, const std::string& dir) {
         std::fprintf(stderr, "%s\n", window.error().message.c_str());
         return false;
     }
-    for (int i = 0; i < 5; ++i) (*window)->RunFrame(false);
-    if (scene.show) scene.show(controller);
-    for (int i = 0; i < 30; ++i) (*window)->RunFrame(false);
+    MovePointerAway();
+    Shot shot(fake, engine, controller, **window);
+    shot.Frames(5);
+    if (scene.show) scene.show(shot);
+    shot.Frames(kSettle);
+    if (!shot.ok()) {
+        std::fprintf(stderr, "%s: %s\n", scene.file, shot.problem().c_str());
+        return false;
+    }
     const std::string path = dir + "/" + scene.file;
-    if (auto shot = (*window)->Screenshot(path); !shot) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), shot.error().message.c_str());
+    if (auto written = (*window)->Screenshot(path); !written) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), written.error().message.c_str());
         return false;
     }
     std::printf("wrote %s\n", path.c_str());
     return true;
+}
+
+// --- the steps the scenes share ----------------------------------------------
+
+constexpr const char* kNewEmail = "liam.carter@example.org";
+
+void TypeEmail(Shot& s) {
+    s.Type(s.Page(), "inputEmail", kNewEmail);
+}
+
+void ReachCreatePassword(Shot& s) {
+    TypeEmail(s);
+    s.Press(s.Page(), "buttonProceed");
+    s.Frames(1);
+    s.Answer("CheckEmailExists", Reply("eMailNotExists"));
+    s.Frames(kSettle);
+}
+
+void ReachAccountCreated(Shot& s) {
+    ReachCreatePassword(s);
+    s.Type(s.Page(), "inputPasswordCreate", "blue-harbor-42");
+    s.Type(s.Page(), "inputPasswordCreateConfirm", "blue-harbor-42");
+    s.Press(s.Page(), "buttonProceed");
+    s.Frames(1);
+    s.Answer("CreateAccount", Reply("accountCreated", RegistrationData()));
+    s.Frames(kSettle);
+}
+
+// A new account's first home page.
+void ReachNewUserHome(Shot& s) {
+    ReachAccountCreated(s);
+    s.Press(s.Page(), "buttonProceed");
+    s.Frames(kSettle);
+}
+
+// The returning user's home page once the update check has been answered.
+void ReachUpdatedHome(Shot& s) {
+    s.Frames(20);  // the check leaves 0.25 s after the page opens
+    s.Answer("CheckUpdates", UpdateCheckReply());
+    s.Frames(kSettle);
+}
+
+void OpenPage(Shot& s, const char* page) {
+    ReachUpdatedHome(s);
+    s.controller.SwitchPage(page);
+    s.Frames(3);
+}
+
+void OpenFromProfile(Shot& s, const char* button) {
+    OpenPage(s, "profile");
+    s.Press(s.Page(), button);
+    s.Frames(2);
+}
+
+void OpenFromHome(Shot& s, const char* button) {
+    ReachUpdatedHome(s);
+    s.Press(s.Page(), button);
+    s.Frames(2);
 }
 
 }  // namespace
@@ -51,16 +390,115 @@ bool Render(const Scene& scene, const std::string& dir) {
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "docs";
     const Scene scenes[] = {
-        {"welcome.png", false, nullptr},
-        {"home.png", true, nullptr},
-        {"coins.png", true, [](Controller& c) { c.SwitchPage("coins"); }},
-        {"profile.png", true, [](Controller& c) { c.SwitchPage("profile"); }},
-        {"about.png", true, [](Controller& c) { c.SwitchPage("aboutUs"); }},
-        {"message.png", true,
-         [](Controller& c) {
-             c.SwitchPage("coins");
-             c.enableAdgem = 0;
-             c.SwitchPage("offersAdgem");
+        // Registration and login.
+        {"welcome.png", Start::FirstRun, TypeEmail},
+        {"welcome-create-password.png", Start::FirstRun,
+         [](Shot& s) {
+             ReachCreatePassword(s);
+             s.Type(s.Page(), "inputPasswordCreate", "blue-harbor-42");
+             s.Type(s.Page(), "inputPasswordCreateConfirm", "blue-harbor-42");
+         }},
+        {"welcome-login.png", Start::FirstRun,
+         [](Shot& s) {
+             TypeEmail(s);
+             s.Press(s.Page(), "buttonProceed");
+             s.Frames(1);
+             s.Answer("CheckEmailExists", Reply("eMailExists"));
+             s.Frames(kSettle);
+             s.Type(s.Page(), "inputPasswordLogin", "blue-harbor-42");
+         }},
+        {"welcome-account-created.png", Start::FirstRun, ReachAccountCreated},
+
+        // Home and history.
+        {"home.png", Start::ReturningUser, ReachUpdatedHome},
+        {"home-new-user.png", Start::FirstRun, ReachNewUserHome},
+        {"refreshing.png", Start::ReturningUser, [](Shot& s) { s.Frames(30); }},
+        {"home-banner.png", Start::ReturningUser,
+         [](Shot& s) {
+             ReachUpdatedHome(s);
+             s.DeliverBanner();
+         }},
+        {"history.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "transactions"); }},
+        {"transaction-details.png", Start::ReturningUser,
+         [](Shot& s) {
+             OpenPage(s, "transactions");
+             s.Press(s.Page(), "objectTransaction[1]");
+         }},
+
+        // Profile and the details editors.
+        {"profile.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "profile"); }},
+        {"delete-account.png", Start::ReturningUser,
+         [](Shot& s) {
+             OpenFromProfile(s, "buttonDeleteAccount");
+             s.Type(s.Popup(), "inputPassword", "blue-harbor-42");
+         }},
+        {"edit-personal.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonEditPersonalInfo"); }},
+        {"edit-paypal.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonEditPaypalInfo"); }},
+        {"edit-bitcoin.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonEditBitcoinInfo"); }},
+        {"edit-steam.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonEditSteamInfo"); }},
+        {"country-modify.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonChangeCountry"); }},
+        {"country-first-setup.png", Start::ReturningUser,
+         [](Shot& s) {
+             // The Earn page asks for the country before the first offerwall opens.
+             s.controller.hasConfirmedCountry = 0;
+             OpenPage(s, "coins");
+             Node& popup = s.engine.Instantiate(s.controller.templates.popups.countryPicker(), Layer::Popup);
+             if (auto* picker = popup.GetComponent<SelectCountryBanner>()) {
+                 picker->firstSetup = true;
+                 picker->pageRedirect = "offersAdgatemedia";
+             }
+             s.Frames(2);
+         }},
+        {"about.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "aboutUs"); }},
+
+        // Tutorial offer.
+        {"tutorial-offer.png", Start::FirstRun,
+         [](Shot& s) {
+             ReachNewUserHome(s);
+             s.controller.SwitchPage("tutorialOffer");
+             s.Frames(3);
+             s.Select(s.Page(), "dropwdown[0]", 1);
+             s.Select(s.Page(), "dropwdown[1]", 2);
+         }},
+        {"tutorial-offer-popup.png", Start::FirstRun,
+         [](Shot& s) {
+             ReachNewUserHome(s);
+             s.Press(s.Page(), "buttonSkipTutorialOffer");
+         }},
+
+        // Rewards popups over the home page.
+        {"won-chest.png", Start::ReturningUser,
+         [](Shot& s) {
+             ReachUpdatedHome(s);
+             s.controller.DisplayWonChest("GoldChest");
+         }},
+        {"rating.png", Start::ReturningUser,
+         [](Shot& s) {
+             OpenFromHome(s, "buttonRate");
+             s.Press(s.Popup(), "stars[3]");
+         }},
+        {"rating-describe.png", Start::ReturningUser,
+         [](Shot& s) {
+             OpenFromHome(s, "buttonRate");
+             s.Press(s.Popup(), "stars[1]");
+             s.Press(s.Popup(), "buttonRate");
+             s.Frames(2);
+             s.Type(s.Popup(), "inputDescription", "The survey list was empty twice today.");
+         }},
+        {"balance-calculator.png", Start::ReturningUser, [](Shot& s) { OpenFromHome(s, "buttonBalanceCalculator"); }},
+        {"currency-calculator.png", Start::ReturningUser,
+         [](Shot& s) {
+             OpenFromHome(s, "buttonCurrencyCalculator");
+             s.Type(s.Popup(), "inputCoins", "2500");
+         }},
+
+        // Pages still to come, and the message popup.
+        {"coins.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "coins"); }},
+        {"message.png", Start::ReturningUser,
+         [](Shot& s) {
+             OpenPage(s, "coins");
+             s.controller.enableAdgem = 0;
+             s.controller.SwitchPage("offersAdgem");
          }},
     };
     bool ok = true;
