@@ -24,6 +24,7 @@
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
 #include "core/Controller.h"
+#include "core/LaunchingCanvas.h"
 #include "core/SaveController.h"
 #include "core/SelectCountryBanner.h"
 #include "home/HomeCanvas.h"
@@ -33,7 +34,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/JsonRecord.h"
-#include "platform/ui/Builder.h"
+#include "platform/ui/Widget.h"
 #include "support/FakePlatform.h"
 
 namespace {
@@ -267,15 +268,27 @@ private:
 // refresh (every 30 frames) to finish.
 constexpr int kSettle = 40;
 
+struct Setup {
+    FakePlatform& fake;
+    SaveController& save;
+    ApplicationTemplates& templates;
+};
+
 struct Scene {
     const char* file;
     Start start;
-    std::function<void(Shot&)> show;
+    std::function<void(Shot&)> show = {};
+    // Runs before the launch: the device, the save file and the templates as the scene needs them.
+    std::function<void(Setup&)> prepare = {};
+    int lead = 5;  // frames before `show`: the launch has opened its first page
+    int settle = kSettle;
+    int height = 860;  // taller to show a long page whole
 };
 
 // A virtual display starts with its pointer in the middle of the screen,
 // which is the middle of the centred window: whatever lies there would be
-// drawn hovered. A corner of the screen lies outside a centred window.
+// drawn hovered. The left edge of the screen lies outside a centred window
+// narrower than the screen, the bottom edge outside one that is not shorter.
 void MovePointerAway() {
     SDL_Window* window = SDL_GetKeyboardFocus();
     if (!window) window = SDL_GetMouseFocus();
@@ -290,8 +303,12 @@ void MovePointerAway() {
 bool Render(const Scene& scene, const std::string& dir) {
     FakePlatform fake;
     fake.settings.ads.house_banner_url = "http://127.0.0.1:8340/img/banner.png";
+    SaveController save = ReturningUser();
+    ApplicationTemplates templates = MakeApplicationTemplates();
+    Setup setup{fake, save, templates};
+    if (scene.prepare) scene.prepare(setup);
     if (scene.start == Start::ReturningUser) {
-        fake.storage.files["data.bin"] = ReturningUser().Encode();
+        fake.storage.files["data.bin"] = save.Encode();
         fake.storage.files["Transactions.json"] = json::WriteArray(SavedHistory());
     }
     // The desktop's banner SDK over the fake picture service, so that a
@@ -301,9 +318,10 @@ bool Render(const Scene& scene, const std::string& dir) {
                       bannerAds,  fake.log,  fake.culture,  fake.settings};
     Engine engine(platform);
     bannerAds.Attach(engine);
-    Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
+    Controller& controller = CreateApplication(engine, std::move(templates));
     WindowOptions options;
     options.virtualClock = &fake.clock;
+    options.height = scene.height;
     auto window = DesktopWindow::Open(engine, options);
     if (!window) {
         std::fprintf(stderr, "%s\n", window.error().message.c_str());
@@ -311,9 +329,9 @@ bool Render(const Scene& scene, const std::string& dir) {
     }
     MovePointerAway();
     Shot shot(fake, engine, controller, **window);
-    shot.Frames(5);
+    shot.Frames(scene.lead);
     if (scene.show) scene.show(shot);
-    shot.Frames(kSettle);
+    shot.Frames(scene.settle);
     if (!shot.ok()) {
         std::fprintf(stderr, "%s: %s\n", scene.file, shot.problem().c_str());
         return false;
@@ -390,6 +408,18 @@ void OpenFromHome(Shot& s, const char* button) {
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "docs";
     const Scene scenes[] = {
+        // The launch page lives for one frame; held here, it stays on screen.
+        {.file = "launching.png",
+         .start = Start::ReturningUser,
+         .prepare =
+             [](Setup& setup) {
+                 setup.templates.pages.launch = [] {
+                     auto page = LaunchingCanvas::Template();
+                     if (auto* launch = page->GetComponent<LaunchingCanvas>()) launch->enabled = false;
+                     return page;
+                 };
+             }},
+
         // Registration and login.
         {"welcome.png", Start::FirstRun, TypeEmail},
         {"welcome-create-password.png", Start::FirstRun,
@@ -427,6 +457,10 @@ int main(int argc, char** argv) {
 
         // Profile and the details editors.
         {"profile.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "profile"); }},
+        {.file = "profile-full.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenPage(s, "profile"); },
+         .height = 1390},
         {"delete-account.png", Start::ReturningUser,
          [](Shot& s) {
              OpenFromProfile(s, "buttonDeleteAccount");
@@ -437,25 +471,34 @@ int main(int argc, char** argv) {
         {"edit-bitcoin.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonEditBitcoinInfo"); }},
         {"edit-steam.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonEditSteamInfo"); }},
         {"country-modify.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonChangeCountry"); }},
-        {"country-first-setup.png", Start::ReturningUser,
-         [](Shot& s) {
-             // The Earn page asks for the country before the first offerwall opens.
-             s.controller.hasConfirmedCountry = 0;
-             OpenPage(s, "coins");
-             Node& popup = s.engine.Instantiate(s.controller.templates.popups.countryPicker(), Layer::Popup);
-             if (auto* picker = popup.GetComponent<SelectCountryBanner>()) {
-                 picker->firstSetup = true;
-                 picker->pageRedirect = "offersAdgatemedia";
-             }
-             s.Frames(2);
-         }},
+        {.file = "country-first-setup.png",
+         .start = Start::ReturningUser,
+         .show =
+             [](Shot& s) {
+                 // The Earn page asks for the country before the first offerwall opens.
+                 OpenPage(s, "coins");
+                 Node& popup = s.engine.Instantiate(s.controller.templates.popups.countryPicker(), Layer::Popup);
+                 if (auto* picker = popup.GetComponent<SelectCountryBanner>()) {
+                     picker->firstSetup = true;
+                     picker->pageRedirect = "offersAdgatemedia";
+                 }
+                 s.Frames(2);
+             },
+         // Nothing confirmed yet: the country comes from the device's locale.
+         .prepare =
+             [](Setup& setup) {
+                 setup.fake.device.locale = "de_AT";
+                 setup.save.hasConfirmedCountry = 0;
+                 setup.save.countryName.clear();
+                 setup.save.countryCode.clear();
+             }},
         {"about.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "aboutUs"); }},
 
         // Tutorial offer.
         {"tutorial-offer.png", Start::FirstRun,
          [](Shot& s) {
              ReachNewUserHome(s);
-             s.controller.SwitchPage("tutorialOffer");
+             s.Press(s.Page(), "navTutorialOffer");
              s.Frames(3);
              s.Select(s.Page(), "dropwdown[0]", 1);
              s.Select(s.Page(), "dropwdown[1]", 2);

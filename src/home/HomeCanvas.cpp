@@ -334,9 +334,9 @@ void HomeCanvas::DisplayTransactions() {
     if (textNoTransactions) textNoTransactions->visible = transactionAmount == 0;
     if (transactionAmount > kCardSlots) {
         if (buttonViewAllTransactions) buttonViewAllTransactions->visible = true;
-        if (transactionsLayout_) transactionsLayout_->padding = kPaddingWithButton;
+        if (transactionsLayout_) transactionsLayout_->paddingBottom = kPaddingWithButton;
     } else if (transactionsLayout_) {
-        transactionsLayout_->padding = kPaddingWithoutButton;
+        transactionsLayout_->paddingBottom = kPaddingWithoutButton;
     }
     const int shown = std::min({transactionAmount, kCardSlots, static_cast<int>(objectTransaction.size())});
     for (int k = 0; k < shown; ++k) {

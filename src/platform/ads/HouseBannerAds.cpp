@@ -59,16 +59,19 @@ void HouseBannerAds::Load(ViewId view) {
 void HouseBannerAds::Show(ViewId view, Position) {
     View* v = Find(view);
     if (!v || !v->image || !engine_ || v->shownNode) return;
-    auto node = std::make_unique<Node>("bannerAd");
-    node->style.align = Align::Center;
-    node->style.background = Colors::White;
-    auto& picture = node->SetWidget<Picture>();
-    picture.image = v->image;
-    picture.height = static_cast<float>(v->size.height);
-    picture.width = v->image->height > 0
-                        ? picture.height * static_cast<float>(v->image->width) / static_cast<float>(v->image->height)
-                        : picture.height;
-    v->shownNode = engine_->Instantiate(std::move(node), Layer::Ad).id();
+    // A full-width white strip with the picture centred in it.
+    auto strip = std::make_unique<Node>("bannerAd");
+    strip->style.background = Colors::White;
+    auto picture = std::make_unique<Node>("imageBanner");
+    picture->style.align = Align::Center;
+    auto& p = picture->SetWidget<Picture>();
+    p.image = v->image;
+    p.height = static_cast<float>(v->size.height);
+    p.width = v->image->height > 0
+                  ? p.height * static_cast<float>(v->image->width) / static_cast<float>(v->image->height)
+                  : p.height;
+    strip->AddChild(std::move(picture));
+    v->shownNode = engine_->Instantiate(std::move(strip), Layer::Ad).id();
 }
 
 void HouseBannerAds::Dispose(ViewId view) {

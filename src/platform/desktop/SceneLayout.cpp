@@ -12,18 +12,19 @@
 namespace {
 
 struct Spacing {
-    float padX, padY, gap;
+    float padX, padTop, padBottom, gap;
+    float padY() const { return padTop + padBottom; }
 };
 
 Spacing SpacingOf(const LayoutBox& b) {
     const Style& s = b.node->style;
     if (b.widget && b.kind == WidgetKind::VerticalLayout) {
         auto& v = static_cast<const VerticalLayout&>(*b.widget);
-        return {v.padding, v.padding, v.spacing};
+        return {0, 0, v.paddingBottom, v.spacing};
     }
     if (b.widget && b.kind == WidgetKind::Button && s.padding <= 0)
-        return {Theme::kButtonPaddingX, Theme::kButtonPaddingY, s.spacing};
-    return {s.padding, s.padding, s.spacing};
+        return {Theme::kButtonPaddingX, Theme::kButtonPaddingY, Theme::kButtonPaddingY, s.spacing};
+    return {s.padding, s.padding, s.padding, s.spacing};
 }
 
 // The width a node keeps whatever its parent offers (0: it takes what it is given).
@@ -153,8 +154,8 @@ std::uint32_t SceneLayout::Measure(Node& node, float availableWidth) {
 
     LayoutBox& b = boxes_[index];
     const bool hasKids = b.childCount > 0;
-    const float content = hasKids ? b.natural + 2 * sp.padY : 0;
-    const float contentMin = hasKids ? b.minHeight + 2 * sp.padY : 0;
+    const float content = hasKids ? b.natural + sp.padY() : 0;
+    const float contentMin = hasKids ? b.minHeight + sp.padY() : 0;
     const bool kidsFill = b.fills;
 
     if (widget && kind == WidgetKind::Scrollbar) {
@@ -260,8 +261,8 @@ void SceneLayout::PlaceChildren(std::uint32_t index, float x, float y, float hei
     const LayoutBox& b = boxes_[index];
     if (b.childCount == 0) return;
     const Spacing sp = SpacingOf(b);
-    const float innerX = x + sp.padX, innerY = y + sp.padY;
-    const float innerW = b.w - 2 * sp.padX, innerH = height - 2 * sp.padY;
+    const float innerX = x + sp.padX, innerY = y + sp.padTop;
+    const float innerW = b.w - 2 * sp.padX, innerH = height - sp.padY();
     const auto kids = Children(b);
 
     if (b.row) {

@@ -89,12 +89,11 @@ std::unique_ptr<Node> MakeScrollbar(std::string name) {
     return n;
 }
 
-std::unique_ptr<Node> MakeVerticalLayout(std::string name, float padding, float spacing) {
+std::unique_ptr<Node> MakeVerticalLayout(std::string name, float paddingBottom, float spacing) {
     auto n = std::make_unique<Node>(std::move(name));
     auto& v = n->SetWidget<VerticalLayout>();
-    v.padding = padding;
+    v.paddingBottom = paddingBottom;
     v.spacing = spacing;
-    n->style.padding = padding;
     n->style.spacing = spacing;
     return n;
 }

@@ -34,7 +34,7 @@ std::unique_ptr<Node> MakeToggle(std::string name, std::string text, bool on = f
 std::unique_ptr<Node> MakePicture(std::string name, float width, float height, Color tint = Colors::White,
                                   bool round = false);
 std::unique_ptr<Node> MakeScrollbar(std::string name);
-std::unique_ptr<Node> MakeVerticalLayout(std::string name, float padding = 0, float spacing = 8);
+std::unique_ptr<Node> MakeVerticalLayout(std::string name, float paddingBottom = 0, float spacing = 8);
 
 // Gives a node an opacity group (pages and forms that fade).
 OpacityGroup& AddOpacityGroup(Node& node, float alpha = 1);

@@ -132,7 +132,7 @@ struct OpacityGroup final : Widget {
 struct VerticalLayout final : Widget {
     static constexpr WidgetKind kKind = WidgetKind::VerticalLayout;
     WidgetKind kind() const override { return kKind; }
-    float padding = 0;
+    float paddingBottom = 0;  // under the last child
     float spacing = 8;
     bool enabled = true;
     std::uint64_t layoutGeneration = 0;

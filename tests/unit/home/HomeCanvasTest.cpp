@@ -450,7 +450,7 @@ TEST_P(HomeCardsTest, ShowsUpToThreeCardsAndTheWayToTheRest) {
     EXPECT_EQ(Home()->transactionAmount, c.records);
     EXPECT_EQ(PageNode("textNoTransactions").visible, c.records == 0);
     EXPECT_EQ(PageNode("buttonViewAllTransactions").visible, c.button);
-    EXPECT_EQ(PageNode("panelTransactions").As<VerticalLayout>()->padding, c.padding);
+    EXPECT_EQ(PageNode("panelTransactions").As<VerticalLayout>()->paddingBottom, c.padding);
     auto cards = PageRoot()->FindAll("objectTransaction");
     ASSERT_EQ(cards.size(), 3u);
     for (int k = 0; k < 3; ++k) {

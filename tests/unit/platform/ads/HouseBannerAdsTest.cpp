@@ -70,7 +70,8 @@ TEST_F(HouseBannerAdsTest, ShowPutsOneBannerNodeInTheAdLayer) {
     ASSERT_EQ(Banners().size(), 1u);
     Node& banner = *Banners()[0];
     EXPECT_EQ(banner.name(), "bannerAd");
-    Picture* shown = banner.As<Picture>();
+    ASSERT_NE(banner.Find("imageBanner"), nullptr);
+    Picture* shown = banner.Find("imageBanner")->As<Picture>();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->image, picture);
     // The standard height, the picture's aspect kept.
