@@ -107,7 +107,7 @@ void Engine::Tick(float deltaSeconds) {
     deltaTime_ = deltaSeconds;
     backDown_ = backQueued_;
     backQueued_ = false;
-    RunPendingStarts();
+    RunPendingStarts();  // 1. creation steps
 
     // 2. Per-frame steps, in creation order. Components added meanwhile are not started yet.
     const std::size_t count = updateOrder_.size();
