@@ -1,6 +1,6 @@
 #pragma once
-// Pictures fetched with the HTTP client and decoded in memory (PNG, JPEG,
-// GIF's first frame, BMP). A body that is not a picture, or one larger than
+// Pictures fetched with the HTTP client and decoded in memory (PNG, GIF's
+// first frame, BMP). A body that is not such a picture, or one larger than
 // the limits below, is a failure value; nothing is drawn from it.
 
 #include <unordered_map>

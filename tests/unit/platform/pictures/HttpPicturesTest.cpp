@@ -111,6 +111,13 @@ TEST(HttpPicturesDecode, LargestAllowedSideStillDecodes) {
     EXPECT_EQ((*image)->width, side);
 }
 
+std::string PngWithHugeChunk() {
+    std::string png = EncodePng(2, 2, Pixels(16, 9));
+    const std::size_t idat = png.find("IDAT") - 4;
+    const std::string claim("\x40\x00\x00\x00", 4);  // 1 GiB
+    return png.substr(0, idat) + claim + png.substr(idat + 4, 40);
+}
+
 TEST(HttpPicturesDecode, RefusesWhatIsNotAWholePicture) {
     const std::string png = EncodePng(64, 64, Noise(64, 64));
     struct Case {
@@ -127,6 +134,16 @@ TEST(HttpPicturesDecode, RefusesWhatIsNotAWholePicture) {
         {"a header claiming 5000x5000", PngClaiming(5000, 5000), "too large"},
         {"a header claiming 1x5000", PngClaiming(1, 5000), "too large"},
         {"more bytes than allowed", std::string(HttpPictures::kMaxBytes + 1, 'x'), "too large"},
+        // A data chunk claiming a gigabyte in a 74-byte file: refused before
+        // the decoder would allocate for it.
+        {"a PNG chunk claiming more than the body", PngWithHugeChunk(), "chunk is longer"},
+        // JPEG is not read at all: this crafted one overran a decoder table.
+        {"a JPEG",
+         std::string("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xd8\xff\xff\xff\xff\xff\xff"
+                     "\xff\xff\xff\xff\xff\xc4\x33\x91\x00\x00\x01\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                     "\x6d\x20\x70\x00\x00\xff\x7b",
+                     55),
+         "not a picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,7 +159,6 @@ struct Outcome {
     int calls = 0;
     Result<std::shared_ptr<const Image>> result = Fail("not finished");
 };
-
 
 class HttpPicturesDownload : public ::testing::Test {
 protected:
