@@ -111,7 +111,5 @@ void DetailsEditor::Update() {
 }
 
 void DetailsEditor::UpdateButton(Node* button, bool interactable, const std::string& text) {
-    if (!button) return;
-    if (auto* b = button->As<Button>()) b->usable = interactable;
-    if (Label* label = ui::ButtonLabel(*button)) label->text = text;
+    ui::SetButton(button, interactable, text);
 }

@@ -143,7 +143,5 @@ void TutorialOfferCanvas::Finish() {
 }
 
 void TutorialOfferCanvas::UpdateButton(Node* button, bool interactable, const std::string& text) {
-    if (!button) return;
-    if (Button* b = button->As<Button>()) b->usable = interactable;
-    if (Label* label = ui::ButtonLabel(*button)) label->text = text;
+    ui::SetButton(button, interactable, text);
 }

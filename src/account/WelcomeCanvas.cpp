@@ -166,9 +166,7 @@ void WelcomeCanvas::ViewTOS() {
 }
 
 void WelcomeCanvas::UpdateButton(Node* button, bool interactable, const std::string& text) {
-    if (!button) return;
-    if (Button* b = button->As<Button>()) b->usable = interactable;
-    if (Label* label = ui::ButtonLabel(*button)) label->text = text;
+    ui::SetButton(button, interactable, text);
 }
 
 bool WelcomeCanvas::ValidateEmail() {

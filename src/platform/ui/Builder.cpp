@@ -109,4 +109,10 @@ Label* ButtonLabel(Node& button) {
     return first ? first->As<Label>() : nullptr;
 }
 
+void SetButton(Node* button, bool usable, const std::string& text) {
+    if (!button) return;
+    if (auto* b = button->As<Button>()) b->usable = usable;
+    if (Label* label = ButtonLabel(*button)) label->text = text;
+}
+
 }  // namespace ui

@@ -17,8 +17,8 @@ std::unique_ptr<Node> Card(std::string name);
 // A container laying its children side by side in equal shares.
 std::unique_ptr<Node> Row(std::string name, float spacing = 8);
 
-std::unique_ptr<Node> Text(std::string name, std::string text, float fontSize = 16,
-                           Color color = Colors::Text, Align align = Align::Start, bool bold = false);
+std::unique_ptr<Node> Text(std::string name, std::string text, float fontSize = 16, Color color = Colors::Text,
+                           Align align = Align::Start, bool bold = false);
 // A page or popup title.
 std::unique_ptr<Node> Title(std::string name, std::string text, Align align = Align::Center);
 
@@ -41,5 +41,7 @@ OpacityGroup& AddOpacityGroup(Node& node, float alpha = 1);
 
 // The label of a button node: its first child's Label, or null.
 Label* ButtonLabel(Node& button);
+// Makes a button usable or not and sets its label's text (a null node is ignored).
+void SetButton(Node* button, bool usable, const std::string& text);
 
 }  // namespace ui
