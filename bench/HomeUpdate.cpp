@@ -41,8 +41,9 @@ void BM_HomeUpdateAnswer(benchmark::State& state) {
     Engine engine(fake.platform);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     StepFrames(engine, fake.clock, 3);
-    HomeCanvas* home = controller.objectPage ? controller.objectPage->GetComponent<HomeCanvas>() : nullptr;
-    NETREK* netrek = controller.objectPage ? controller.objectPage->GetComponent<NETREK>() : nullptr;
+    Node* page = controller.objectPage.get();
+    HomeCanvas* home = page ? page->GetComponent<HomeCanvas>() : nullptr;
+    NETREK* netrek = page ? page->GetComponent<NETREK>() : nullptr;
     if (!home || !netrek) return state.SkipWithError("no home page");
 
     std::vector<OfferClass::Transaction> history;

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "account/TutorialOfferBanner.h"
 #include "core/BannerAdController.h"
 #include "core/BannerButton.h"
 #include "core/BannerController.h"
@@ -23,8 +22,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/text/NetNumber.h"
 #include "platform/ui/Builder.h"
-#include "rewards/BalanceCalculatorBanner.h"
-#include "rewards/CurrencyCalculateBanner.h"
 
 namespace {
 
@@ -60,9 +57,9 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     amount.AddChild(ui::Text("textCoinsUnit", " Coins", 28, Colors::DarkGrey, Align::Start, true));
     Node& calculators = balance.AddChild(ui::Row("rowCalculators"));
     calculators.AddChild(ui::MakeButton("buttonBalanceCalculator", "Balance value"))
-        .AddComponent<BannerButton>(&BalanceCalculatorBanner::Template);
+        .AddComponent<BannerButton>(PopupId::balanceCalculator);
     calculators.AddChild(ui::MakeButton("buttonCurrencyCalculator", "Currency calculator"))
-        .AddComponent<BannerButton>(&CurrencyCalculateBanner::Template);
+        .AddComponent<BannerButton>(PopupId::currencyCalculator);
 
     Node& tutorial = Hidden(body.AddChild(ui::Card("panelTutorialOffer")));
     tutorial.AddChild(ui::Text("textTutorialOfferTitle", "Your first coins", 18, Colors::Text, Align::Start, true));
@@ -72,7 +69,7 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     Node& tutorialButtons = tutorial.AddChild(ui::Row("rowTutorialOffer"));
     tutorialButtons.AddChild(ui::MakeButton("navTutorialOffer", "Start")).AddComponent<NavButton>("tutorialOffer");
     tutorialButtons.AddChild(ui::MakeButton("buttonSkipTutorialOffer", "Skip", Colors::Grey))
-        .AddComponent<BannerButton>(&TutorialOfferBanner::Template);
+        .AddComponent<BannerButton>(PopupId::tutorialOffer);
 
     auto transactions = ui::MakeVerticalLayout("panelTransactions", kPaddingWithoutButton, 10);
     Node& panel = body.AddChild(std::move(transactions));

@@ -75,10 +75,10 @@ constexpr const char* kGiveawaysFile = "Giveaways.txt";
 // build several, one per case.
 struct ProfileApp {
     ProfileApp() {
-        templates.pages.profile = &ProfileCanvas::Template;
+        templates.pages[PageId::profile] = &ProfileCanvas::Template;
         templates.applicationComponents = [](Node& app) { app.AddComponent<RecordingAds>(); };
         // The real home page would open its refreshing splash over the profile.
-        templates.pages.home = [] { return PlaceholderCanvas::Template("home", "Home"); };
+        templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); };
     }
 
     // A returning user (a save file) on the profile page.

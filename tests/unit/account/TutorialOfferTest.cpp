@@ -25,8 +25,8 @@ Template BareHome() {
 class TutorialOfferTest : public AppFixture {
 protected:
     void SetUp() override {
-        templates.pages.tutorialOffer = &TutorialOfferCanvas::Template;
-        templates.pages.home = BareHome();
+        templates.pages[PageId::tutorialOffer] = &TutorialOfferCanvas::Template;
+        templates.pages[PageId::home] = BareHome();
         Launch(true);
         controller->tutorialOfferReward = 500;
         controller->userId = "17";
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, TutorialOfferSilentTest,
 class TutorialOfferBannerTest : public AppFixture {
 protected:
     void SetUp() override {
-        templates.pages.home = BareHome();
+        templates.pages[PageId::home] = BareHome();
         Launch(true);
         controller->tutorialOfferReward = 500;
         popup = &engine.Instantiate(TutorialOfferBanner::Template(), Layer::Popup);

@@ -29,9 +29,9 @@ std::string ResponseBody(std::string_view code, std::string_view data = "") {
 class WelcomeTest : public AppFixture {
 protected:
     void SetUp() override {
-        templates.pages.welcome = &WelcomeCanvas::Template;
+        templates.pages[PageId::welcome] = &WelcomeCanvas::Template;
         // A bare home page: nothing it would send or open mixes with the welcome page's exchanges.
-        templates.pages.home = [] { return PlaceholderCanvas::Template("home", "Home"); };
+        templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); };
         Launch(false);
         Step();
         ASSERT_NE(Canvas(), nullptr);

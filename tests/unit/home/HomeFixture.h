@@ -31,9 +31,9 @@ public:
 class HomeFixture : public AppFixture {
 protected:
     HomeFixture() {
-        templates.pages.home = &HomeCanvas::Template;
-        templates.pages.transactions = &TransactionsCavas::Template;
-        templates.popups.rating = [this] {
+        templates.pages[PageId::home] = &HomeCanvas::Template;
+        templates.pages[PageId::transactions] = &TransactionsCavas::Template;
+        templates.popups[PopupId::rating] = [this] {
             ++ratingPrompts;
             return std::make_unique<Node>("TestRatingBanner");
         };
