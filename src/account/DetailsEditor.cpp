@@ -26,8 +26,7 @@ std::unique_ptr<Node> DetailsEditor::MakeFrame(std::string name, std::string tit
     return root;
 }
 
-InputField& DetailsEditor::AddField(Node& root, std::string caption, std::string inputName,
-                                    std::string placeholder) {
+InputField& DetailsEditor::AddField(Node& root, std::string caption, std::string inputName, std::string placeholder) {
     Node& card = PopupFrame::Card(root);
     // inputFirstName is captioned by textFirstNameCaption.
     const std::string what = inputName.substr(std::string_view("input").size());
