@@ -21,7 +21,7 @@ struct InputField;
 
 class DetailsEditor : public Component {
 public:
-    // An editor binds its own inputs after this.
+    // The shared handles; an editor's own Awake calls it first, then binds its inputs.
     void Awake() override;
     void Start() override;
     void Update() override;
