@@ -3,39 +3,16 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/records/HomeCanvasData.h"
 #include "platform/json/JsonRecord.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
 #include "server/core/Requests.h"
 
 namespace account::wire {
-
-// The account and economy part of the update answer. The client reads the
-// amounts as texts and the switches and counts as numbers, so the member
-// types are part of the contract.
-struct UpdateMain {
-    std::string coins, coinsEarned, coinValue, coinBuyValue, tutorialOfferReward, minimumPaypalTreshold;
-    std::string paypalWithdrawFee;
-    std::int32_t isReferralPartner = 0;
-    std::int32_t enableAdgatemedia = 0, enableIronsrc = 0, enableAdgem = 0, enableAyet = 0, enablePollfish = 0,
-                 enableZelvora = 0;
-    std::int32_t coinsPerReferral = 0;
-    std::int32_t woodChests = 0, ironChests = 0, bronzeChests = 0, silverChests = 0, goldChests = 0;
-};
-
-// With transactions: `transactions` is the history array written as a text.
-struct UpdateRoot {
-    UpdateMain main;
-    std::string transactions;
-};
-
+using UpdateMain = HomeCanvasData::Main;
+using UpdateRoot = HomeCanvasData::Root;
 }  // namespace account::wire
-
-QM_JSON_RECORD(account::wire::UpdateMain, coins, coinsEarned, coinValue, coinBuyValue, tutorialOfferReward,
-               minimumPaypalTreshold, paypalWithdrawFee, isReferralPartner, enableAdgatemedia, enableIronsrc,
-               enableAdgem, enableAyet, enablePollfish, enableZelvora, coinsPerReferral, woodChests, ironChests,
-               bronzeChests, silverChests, goldChests)
-QM_JSON_RECORD(account::wire::UpdateRoot, main, transactions)
 
 namespace account {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Templates.h"
+#include "core/records/HomeCanvasData.h"
 #include "core/records/OfferClass.h"
 #include "home/RefreshingStartBanner.h"
 #include "net/NETREK.h"
@@ -29,22 +30,8 @@ class HomeCanvas final : public Component {
     QM_COMPONENT(HomeCanvas)
 
 public:
-    // The update-check payload. Amounts come as texts, switches and counts
-    // as numbers. The backend also sends "paypalWithdrawFee", which nothing
-    // reads: it is skipped rather than copied.
-    struct Main {
-        std::string coins, coinsEarned, coinValue, coinBuyValue, tutorialOfferReward, minimumPaypalTreshold;
-        std::int32_t isReferralPartner = 0;
-        std::int32_t enableAdgatemedia = 0, enableIronsrc = 0, enableAdgem = 0, enableAyet = 0, enablePollfish = 0,
-                     enableZelvora = 0;
-        std::int32_t coinsPerReferral = 0;
-        std::int32_t woodChests = 0, ironChests = 0, bronzeChests = 0, silverChests = 0, goldChests = 0;
-    };
-
-    struct Root {
-        Main main;
-        std::string transactions;  // a JSON array of OfferClass::Transaction, as a text
-    };
+    using Main = HomeCanvasData::Main;
+    using Root = HomeCanvasData::Root;
 
     static std::unique_ptr<Node> Template();
 
@@ -101,8 +88,3 @@ private:
     VerticalLayout* transactionsLayout_ = nullptr;
 };
 
-QM_JSON_RECORD(HomeCanvas::Main, coins, coinsEarned, coinValue, coinBuyValue, tutorialOfferReward,
-               minimumPaypalTreshold, isReferralPartner, enableAdgatemedia, enableIronsrc, enableAdgem, enableAyet,
-               enablePollfish, enableZelvora, coinsPerReferral, woodChests, ironChests, bronzeChests, silverChests,
-               goldChests)
-QM_JSON_RECORD(HomeCanvas::Root, main, transactions)

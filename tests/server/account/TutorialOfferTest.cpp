@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/records/OfferClass.h"
-#include "home/HomeCanvas.h"
+#include "core/records/HomeCanvasData.h"
 #include "server/core/Economy.h"
 #include "server/support/ServerFixture.h"
 
@@ -36,7 +36,7 @@ TEST_F(TutorialOfferTest, TheRewardIsPaidOnceWithTheIdTheClientRecords) {
     // merging the fetched history does not show the reward twice.
     Answer fetched = Send(Intents::Id::GetTransactions, Intents::GetTransactions(sv, ann.userId, ann.token));
     ASSERT_EQ(fetched.r.code, "transactionsReceived");
-    auto root = json::ReadObject<HomeCanvas::Root>(fetched.r.data);
+    auto root = json::ReadObject<HomeCanvasData::Root>(fetched.r.data);
     ASSERT_TRUE(root) << root.error().message;
     auto history = json::ReadArray<OfferClass::Transaction>(root->transactions);
     ASSERT_TRUE(history) << history.error().message;

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "core/records/OfferClass.h"
-#include "home/HomeCanvas.h"
+#include "core/records/HomeCanvasData.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
 #include "server/support/ServerFixture.h"
 
 namespace {
 
-using Main = HomeCanvas::Main;
-using Root = HomeCanvas::Root;
+using Main = HomeCanvasData::Main;
+using Root = HomeCanvasData::Root;
 
 class UpdateCheckTest : public ServerFixture {
 protected:

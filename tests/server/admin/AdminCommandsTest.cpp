@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/records/OfferClass.h"
-#include "home/HomeCanvas.h"
+#include "core/records/HomeCanvasData.h"
 #include "platform/json/JsonRecord.h"
 #include "server/admin/AdminCommands.h"
 #include "server/core/Economy.h"
@@ -141,7 +141,7 @@ TEST_F(AdminCommandsTest, ACompletedOfferReachesTheClientWithTheNextUpdateCheck)
     ASSERT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "77001", "--payout", "300"}).status, 0);
     auto answer = Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, ann.token));
     ASSERT_EQ(answer.r.code, "updateCheckedTransactions") << answer.fetch;
-    auto root = json::ReadObject<HomeCanvas::Root>(answer.r.data);
+    auto root = json::ReadObject<HomeCanvasData::Root>(answer.r.data);
     ASSERT_TRUE(root) << root.error().message;
     auto transactions = json::ReadArray<OfferClass::Transaction>(root->transactions);
     ASSERT_TRUE(transactions) << transactions.error().message;

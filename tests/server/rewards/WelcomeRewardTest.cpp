@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "home/HomeCanvas.h"
+#include "core/records/HomeCanvasData.h"
 #include "server/support/ServerFixture.h"
 
 namespace {
@@ -26,7 +26,7 @@ TEST_F(WelcomeRewardTest, OneWoodChestPerAccountAndTheUpdateCheckReportsIt) {
 
     Answer update = Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, ann.token));
     ASSERT_EQ(update.r.code, "updateCheckedNoTransactions") << update.fetch;
-    auto main = json::ReadObject<HomeCanvas::Main>(update.r.data);
+    auto main = json::ReadObject<HomeCanvasData::Main>(update.r.data);
     ASSERT_TRUE(main) << main.error().message;
     EXPECT_EQ(main->woodChests, 1);
 
