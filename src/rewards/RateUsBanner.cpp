@@ -34,11 +34,12 @@ std::unique_ptr<Node> RateUsBanner::Template() {
 
 void RateUsBanner::Awake() {
     banner_ = node().GetComponent<BannerController>();
-    const std::vector<Button*> starButtons = ui::BindAll<Button>(node(), "stars");
-    const std::vector<Node*> starNodes = ui::BindAll<Node>(node(), "stars");
-    for (int i = 0; i < static_cast<int>(starButtons.size()); ++i)
-        starButtons[i]->onClick.AddListener([this, i] { StarSelected(i); });
-    for (Node* star : starNodes) stars.push_back(ui::ButtonLabel(*star));
+    // A star is a button whose label is its glyph.
+    for (Node* star : ui::BindAll<Node>(node(), "stars")) {
+        const int index = static_cast<int>(stars.size());
+        stars.push_back(ui::ButtonLabel(*star));
+        if (auto* button = star->As<Button>()) button->onClick.AddListener([this, index] { StarSelected(index); });
+    }
     textRatings = ui::Bind<Label>(node(), "textRatings");
     buttonRate_ = ui::OnClick(node(), "buttonRate", [this] { Rate(); });
     ui::OnClick(node(), "buttonClose", [this] {
