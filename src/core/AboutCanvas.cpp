@@ -9,6 +9,7 @@
 #include "core/PageFrame.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 namespace {
@@ -26,6 +27,7 @@ constexpr std::array kLinks{
     Link{"buttonSupportEmail", "Contact support", &Settings::Links::support_email},
     Link{"buttonRateApp", "Rate the app", &Settings::Links::store_listing},
 };
+static_assert(kLinks.size() == AboutCanvas::kLinkCount);
 
 }  // namespace
 
@@ -46,14 +48,22 @@ std::unique_ptr<Node> AboutCanvas::Template() {
     return root;
 }
 
+void AboutCanvas::Awake() {
+    for (std::size_t i = 0; i < kLinks.size(); ++i)
+        linkButtons_[i] = ui::OnClick(node(), kLinks[i].node, [this, i] { OpenLink(i); });
+}
+
 void AboutCanvas::Start() {
-    Platform& platform = engine().platform();
-    for (const Link& l : kLinks) {
-        Node* n = node().Find(l.node);
-        Button* button = n ? n->As<Button>() : nullptr;
-        if (!button) continue;
-        const std::string address = platform.settings.links.*(l.address);
-        button->usable = !address.empty();
-        button->onClick.AddListener([&platform, address] { platform.device.OpenUrl(address); });
-    }
+    // A link the settings leave empty has nowhere to go.
+    for (std::size_t i = 0; i < kLinks.size(); ++i)
+        if (linkButtons_[i]) linkButtons_[i]->usable = !LinkAddress(i).empty();
+}
+
+const std::string& AboutCanvas::LinkAddress(std::size_t index) const {
+    return engine().platform().settings.links.*(kLinks[index].address);
+}
+
+void AboutCanvas::OpenLink(std::size_t index) {
+    const std::string& address = LinkAddress(index);
+    if (!address.empty()) engine().platform().device.OpenUrl(address);
 }

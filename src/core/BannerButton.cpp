@@ -5,12 +5,13 @@
 #include "platform/engine/Node.h"
 
 void BannerButton::Awake() {
+    controller_ = Controller::Find(engine());
     if (auto* button = node().As<Button>()) button->onClick.AddListener([this] { Action(); });
 }
 
 void BannerButton::Action() {
     if (const PopupId* id = std::get_if<PopupId>(&popup)) {
-        if (Controller* controller = Controller::Find(engine())) controller->OpenPopup(*id);
+        if (controller_) controller_->OpenPopup(*id);
         return;
     }
     if (const Template& t = std::get<Template>(popup)) engine().Instantiate(t(), Layer::Popup);

@@ -8,6 +8,8 @@
 #include "core/Templates.h"
 #include "platform/engine/Component.h"
 
+class Controller;
+
 class BannerButton final : public Component {
     QM_COMPONENT(BannerButton)
 
@@ -19,4 +21,7 @@ public:
     void Action();
 
     std::variant<Template, PopupId> popup;
+
+private:
+    Controller* controller_ = nullptr;  // lives for the whole run
 };

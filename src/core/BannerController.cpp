@@ -4,12 +4,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 
+void BannerController::Awake() {
+    controller_ = Controller::Find(engine());
+    group_ = node().As<OpacityGroup>();
+}
+
 void BannerController::Start() {
     // Recorded on the first frame, so a popup opened in the same frame as a
     // page switch belongs to the new page.
-    controller_ = Controller::Find(engine());
     if (controller_) pageCreated = controller_->page;
-    group_ = node().As<OpacityGroup>();
 }
 
 void BannerController::Update() {

@@ -15,6 +15,7 @@ class BannerController final : public Component {
 public:
     explicit BannerController(bool closeOnPageChange = true) : closeOnPageChange(closeOnPageChange) {}
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 

@@ -6,6 +6,7 @@
 #include "core/GeneralMessageBanner.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Bind.h"
 
 Controller::Controller(ApplicationTemplates t) : templates(std::move(t)) {}
 
@@ -38,7 +39,7 @@ void Controller::Update() {
 
 void Controller::AttachMenu(Node& menu) {
     menuCanvas = &menu;
-    mainMenuButtons = menu.FindAll("mainMenuButtons");
+    mainMenuButtons = ui::BindAll<Node>(menu, "mainMenuButtons");
 }
 
 std::int32_t Controller::GetUnix() const { return platform().clock.UnixSeconds(); }

@@ -3,6 +3,7 @@
 #include "core/BannerController.h"
 #include "core/PopupFrame.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 std::unique_ptr<Node> GeneralMessageBanner::Template() {
@@ -18,10 +19,8 @@ std::unique_ptr<Node> GeneralMessageBanner::Template() {
 }
 
 void GeneralMessageBanner::Awake() {
-    // Bound when the popup joins the scene: Display() is called right after
-    // creation, a frame before Start() would run.
-    if (Node* n = node().Find("textTitle")) textTitle = n->As<Label>();
-    if (Node* n = node().Find("textMessage")) textMessage = n->As<Label>();
+    textTitle = ui::Bind<Label>(node(), "textTitle");
+    textMessage = ui::Bind<Label>(node(), "textMessage");
 }
 
 void GeneralMessageBanner::Display(const std::string& title, const std::string& message) {

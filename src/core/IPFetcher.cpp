@@ -1,18 +1,20 @@
 #include "core/IPFetcher.h"
 
+#include <utility>
+
 #include "core/Controller.h"
 #include "net/NETREK.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 
 void IPFetcher::Awake() {
+    controller_ = Controller::Find(engine());
     // The runner rides on the same object (added with it); the answer is plain text.
     netrek = node().GetComponent<NETREK>();
     if (netrek) netrek->customResponseHandling = true;
 }
 
 void IPFetcher::Start() {
-    controller_ = Controller::Find(engine());
     FetchIP();
 }
 
@@ -26,8 +28,6 @@ void IPFetcher::Update() {
         timer = 0;
         if (controller_->IP.empty()) FetchIP();
     }
-    if (!netrek->fetch.empty()) {
-        controller_->IP = netrek->fetch;
-        netrek->fetch.clear();
-    }
+    // Whatever text the service returns is the address; an empty body is no answer.
+    if (auto got = netrek->Take()) controller_->IP = std::move(got->text);
 }

@@ -18,8 +18,12 @@ std::unique_ptr<Node> LaunchingCanvas::Template() {
     return root;
 }
 
+void LaunchingCanvas::Awake() {
+    controller_ = Controller::Find(engine());
+}
+
 void LaunchingCanvas::InitalLoad() {
-    Controller* c = Controller::Find(engine());
+    Controller* c = controller_;
     if (!c) return;
     // A save file that cannot be decoded is set aside by Load: the run then
     // starts like a first one.

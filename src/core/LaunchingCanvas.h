@@ -6,6 +6,7 @@
 
 #include "platform/engine/Component.h"
 
+class Controller;
 class Node;
 
 class LaunchingCanvas final : public Component {
@@ -14,6 +15,10 @@ class LaunchingCanvas final : public Component {
 public:
     static std::unique_ptr<Node> Template();
 
+    void Awake() override;
     void Start() override { InitalLoad(); }
     void InitalLoad();
+
+private:
+    Controller* controller_ = nullptr;  // lives for the whole run
 };

@@ -5,12 +5,12 @@
 #include "platform/engine/Node.h"
 
 void NavButton::Awake() {
+    controller_ = Controller::Find(engine());
     if (auto* button = node().As<Button>()) button->onClick.AddListener([this] { Action(); });
 }
 
 void NavButton::Action() {
-    Controller* controller = Controller::Find(engine());
-    if (!controller || action != "navigate") return;
+    if (!controller_ || action != "navigate") return;
     // Pressing the button of the page already shown does not recreate it.
-    if (actionArgument0 != controller->page) controller->SwitchPage(actionArgument0);
+    if (actionArgument0 != controller_->page) controller_->SwitchPage(actionArgument0);
 }

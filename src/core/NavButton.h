@@ -5,6 +5,8 @@
 
 #include "platform/engine/Component.h"
 
+class Controller;
+
 class NavButton final : public Component {
     QM_COMPONENT(NavButton)
 
@@ -17,4 +19,7 @@ public:
 
     std::string action;
     std::string actionArgument0;
+
+private:
+    Controller* controller_ = nullptr;  // lives for the whole run
 };

@@ -2,9 +2,12 @@
 
 #include "platform/engine/Node.h"
 
+void PageController::Awake() {
+    canvasGroup = node().As<OpacityGroup>();
+}
+
 void PageController::Start() {
     animationDone = false;
-    canvasGroup = node().As<OpacityGroup>();
     if (animate && canvasGroup) canvasGroup->alpha = 0;
 }
 
@@ -22,6 +25,5 @@ void PageController::SetActiveAnimate() {
     node().visible = true;
     animate = true;
     animationDone = false;
-    if (!canvasGroup) canvasGroup = node().As<OpacityGroup>();
     if (canvasGroup) canvasGroup->alpha = 0;
 }

@@ -10,6 +10,7 @@ class PageController final : public Component {
     QM_COMPONENT(PageController)
 
 public:
+    void Awake() override;
     void Start() override;
     void Update() override;
     void SetActiveAnimate();

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 std::unique_ptr<Node> SelectCountryBanner::Template() {
@@ -29,26 +30,21 @@ std::unique_ptr<Node> SelectCountryBanner::Template() {
 }
 
 void SelectCountryBanner::Awake() {
-    if (Node* n = node().Find("textTitle")) textTitle = n->As<Label>();
-    if (Node* n = node().Find("textInfo")) textInfo = n->As<Label>();
-    if (Node* n = node().Find("dropdown")) dropdown = n->As<Dropdown>();
-    if (Node* n = node().Find("buttonConfirm")) buttonConfirm_ = n->As<Button>();
-    if (buttonConfirm_) buttonConfirm_->onClick.AddListener([this] { Confirm(); });
-    if (Node* n = node().Find("buttonClose"))
-        if (auto* close = n->As<Button>()) close->onClick.AddListener([this] { Close(); });
+    controller_ = Controller::Find(engine());
+    banner_ = node().GetComponent<BannerController>();
+    textTitle = ui::Bind<Label>(node(), "textTitle");
+    textInfo = ui::Bind<Label>(node(), "textInfo");
+    dropdown = ui::Bind<Dropdown>(node(), "dropdown");
+    buttonConfirm_ = ui::OnClick(node(), "buttonConfirm", [this] { Confirm(); });
+    ui::OnClick(node(), "buttonClose", [this] { Close(); });
 }
 
 void SelectCountryBanner::Start() {
     Refresh();
 }
 
-Controller* SelectCountryBanner::FindController() {
-    if (!controller_) controller_ = Controller::Find(engine());
-    return controller_;
-}
-
 void SelectCountryBanner::Refresh() {
-    Controller* c = FindController();
+    Controller* c = controller_;
     if (!c || !dropdown) return;
 
     std::vector<std::string> options;
@@ -72,7 +68,7 @@ void SelectCountryBanner::Refresh() {
 void SelectCountryBanner::Confirm() {
     // A second press in the frame of the first must not save and switch again.
     if (engine().IsDestroyPending(node())) return;
-    Controller* c = FindController();
+    Controller* c = controller_;
     if (!c) return;
 
     const int index = dropdown ? dropdown->value : -1;
@@ -97,8 +93,8 @@ void SelectCountryBanner::Confirm() {
 }
 
 void SelectCountryBanner::Close() {
-    if (auto* banner = node().GetComponent<BannerController>())
-        banner->OnClose();
+    if (banner_)
+        banner_->OnClose();
     else
         engine().Destroy(node());
 }

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Component.h"
 
+class BannerController;
 class Controller;
 class Node;
 struct Button;
@@ -35,9 +36,9 @@ public:
     int defaultIndex = 0;
 
 private:
-    Controller* FindController();
     void Close();
 
-    Controller* controller_ = nullptr;
+    Controller* controller_ = nullptr;  // lives for the whole run
+    BannerController* banner_ = nullptr;
     Button* buttonConfirm_ = nullptr;
 };

@@ -45,13 +45,15 @@ constexpr std::array kTextKeys{
 
 }  // namespace
 
-void WriteLabel::Start() {
+void WriteLabel::Awake() {
     controller_ = Controller::Find(engine());
     text_ = node().As<Label>();
-    if (text_)
-        templateText_ = text_->text;
-    else
+    if (!text_)
         engine().platform().log.Error(fmt::format("WriteLabel on \"{}\": the node is not a label", node().name()));
+}
+
+void WriteLabel::Start() {
+    if (text_) templateText_ = text_->text;
     Refresh();
 }
 

@@ -20,6 +20,7 @@ public:
     explicit WriteLabel(std::string label, std::string exception = "", bool refresh = true)
         : label(std::move(label)), exception(std::move(exception)), refresh(refresh) {}
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void Refresh();

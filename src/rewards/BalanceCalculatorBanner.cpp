@@ -7,6 +7,7 @@
 #include "core/PopupFrame.h"
 #include "platform/engine/Node.h"
 #include "platform/text/NetNumber.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 std::unique_ptr<Node> BalanceCalculatorBanner::RateUnknownHint() {
@@ -33,17 +34,21 @@ std::unique_ptr<Node> BalanceCalculatorBanner::Template() {
     return root;
 }
 
-void BalanceCalculatorBanner::Start() {
+void BalanceCalculatorBanner::Awake() {
     controller = Controller::Find(engine());
-    if (Node* n = node().Find("textCoins")) textCoins = n->As<Label>();
-    if (Node* n = node().Find("textUSD")) textUSD = n->As<Label>();
+    textCoins = ui::Bind<Label>(node(), "textCoins");
+    textUSD = ui::Bind<Label>(node(), "textUSD");
+    textRateUnknown = ui::Bind<Node>(node(), "textRateUnknown");
+}
+
+void BalanceCalculatorBanner::Start() {
     if (!controller) return;
     if (textCoins) textCoins->text = fmt::format("{} Coins", controller->coins);
     // Single precision, as the amount was always computed; a rate of 0 has
     // no finite dollar value, so the figure waits for a real rate.
     if (controller->coinValue == 0) {
         if (textUSD) textUSD->text = "- USD";
-        if (Node* hint = node().Find("textRateUnknown")) hint->visible = true;
+        if (textRateUnknown) textRateUnknown->visible = true;
         return;
     }
     const float usd = static_cast<float>(controller->coins) / static_cast<float>(controller->coinValue);

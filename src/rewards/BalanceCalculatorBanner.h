@@ -17,9 +17,11 @@ public:
     // The note both calculators show while the exchange rate is unknown.
     static std::unique_ptr<Node> RateUnknownHint();
 
+    void Awake() override;
     void Start() override;
 
     Controller* controller = nullptr;
     Label* textCoins = nullptr;
     Label* textUSD = nullptr;
+    Node* textRateUnknown = nullptr;
 };

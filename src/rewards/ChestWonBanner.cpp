@@ -9,6 +9,7 @@
 #include "core/PopupFrame.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 namespace {
@@ -46,15 +47,15 @@ std::unique_ptr<Node> ChestWonBanner::Template(const std::string& chestType) {
 }
 
 void ChestWonBanner::Awake() {
-    // The controller announces a chest by creating this popup: it is defined
-    // at once, a frame before Start() would run.
-    if (Node* n = node().Find("textChestTitle")) textChestTitle = n->As<Label>();
-    if (Node* n = node().Find("iconChest")) iconChest = n->As<Picture>();
+    controller = Controller::Find(engine());
+    textChestTitle = ui::Bind<Label>(node(), "textChestTitle");
+    iconChest = ui::Bind<Picture>(node(), "iconChest");
+    // The controller announces a chest by creating this popup with its type:
+    // it is defined at once, a frame before Start() would run.
     if (!chestType_.empty()) Define(chestType_);
 }
 
 void ChestWonBanner::Define(const std::string& type) {
-    controller = Controller::Find(engine());
     if (!controller) return;
     for (const Kind& k : kKinds) {
         if (k.type != type) continue;

@@ -8,6 +8,7 @@
 #include "core/PopupFrame.h"
 #include "platform/engine/Node.h"
 #include "platform/text/NetNumber.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 #include "rewards/BalanceCalculatorBanner.h"
 
@@ -31,10 +32,11 @@ std::unique_ptr<Node> CurrencyCalculateBanner::Template() {
     return root;
 }
 
-void CurrencyCalculateBanner::Start() {
+void CurrencyCalculateBanner::Awake() {
     controller = Controller::Find(engine());
-    if (Node* n = node().Find("inputCoins")) inputCoins = n->As<InputField>();
-    if (Node* n = node().Find("inputUSD")) inputUSD = n->As<InputField>();
+    inputCoins = ui::Bind<InputField>(node(), "inputCoins");
+    inputUSD = ui::Bind<InputField>(node(), "inputUSD");
+    textRateUnknown = ui::Bind<Node>(node(), "textRateUnknown");
     if (inputCoins) inputCoins->onEndEdit.AddListener([this](const std::string&) { UpdateUSD(); });
     if (inputUSD) inputUSD->onEndEdit.AddListener([this](const std::string&) { UpdateCoins(); });
 }
@@ -61,7 +63,7 @@ bool CurrencyCalculateBanner::GetValues() {
 
 bool CurrencyCalculateBanner::RateKnown() {
     const bool known = controller && controller->coinValue != 0;
-    if (Node* hint = node().Find("textRateUnknown")) hint->visible = !known;
+    if (textRateUnknown) textRateUnknown->visible = !known;
     return known;
 }
 

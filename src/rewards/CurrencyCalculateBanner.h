@@ -20,7 +20,7 @@ class CurrencyCalculateBanner final : public Component {
 public:
     static std::unique_ptr<Node> Template();
 
-    void Start() override;
+    void Awake() override;
 
     // Reads both fields; false when one holds a text that does not parse.
     bool GetValues();
@@ -30,6 +30,7 @@ public:
     Controller* controller = nullptr;
     InputField* inputCoins = nullptr;
     InputField* inputUSD = nullptr;
+    Node* textRateUnknown = nullptr;
     std::string textInputCoins;
     std::string textInputUSD;
     std::int32_t coins = 0;

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 #include "rewards/RateUsDescribeBanner.h"
 
@@ -31,24 +32,19 @@ std::unique_ptr<Node> RateUsBanner::Template() {
     return root;
 }
 
-void RateUsBanner::Start() {
+void RateUsBanner::Awake() {
     banner_ = node().GetComponent<BannerController>();
-    stars.clear();
-    const std::vector<Node*> starNodes = node().FindAll("stars");
-    for (int i = 0; i < static_cast<int>(starNodes.size()); ++i) {
-        stars.push_back(ui::ButtonLabel(*starNodes[i]));
-        if (auto* b = starNodes[i]->As<Button>()) b->onClick.AddListener([this, i] { StarSelected(i); });
+    // A star is a button whose label is its glyph.
+    for (Node* star : ui::BindAll<Node>(node(), "stars")) {
+        const int index = static_cast<int>(stars.size());
+        stars.push_back(ui::ButtonLabel(*star));
+        if (auto* button = star->As<Button>()) button->onClick.AddListener([this, index] { StarSelected(index); });
     }
-    if (Node* n = node().Find("textRatings")) textRatings = n->As<Label>();
-    if (Node* n = node().Find("buttonRate")) {
-        buttonRate_ = n->As<Button>();
-        if (buttonRate_) buttonRate_->onClick.AddListener([this] { Rate(); });
-    }
-    if (Node* n = node().Find("buttonClose"))
-        if (auto* b = n->As<Button>())
-            b->onClick.AddListener([this] {
-                if (banner_) banner_->FadeOut();
-            });
+    textRatings = ui::Bind<Label>(node(), "textRatings");
+    buttonRate_ = ui::OnClick(node(), "buttonRate", [this] { Rate(); });
+    ui::OnClick(node(), "buttonClose", [this] {
+        if (banner_) banner_->FadeOut();
+    });
 }
 
 void RateUsBanner::StarSelected(int index) {

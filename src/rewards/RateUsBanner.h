@@ -23,7 +23,7 @@ class RateUsBanner final : public Component {
 public:
     static std::unique_ptr<Node> Template();
 
-    void Start() override;
+    void Awake() override;
 
     void StarSelected(int index);
     void SetStarColors(int index, Color c);

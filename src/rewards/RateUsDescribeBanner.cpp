@@ -4,6 +4,7 @@
 #include "core/Controller.h"
 #include "core/PopupFrame.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 std::unique_ptr<Node> RateUsDescribeBanner::Template() {
@@ -21,18 +22,13 @@ std::unique_ptr<Node> RateUsDescribeBanner::Template() {
     return root;
 }
 
-void RateUsDescribeBanner::Start() {
+void RateUsDescribeBanner::Awake() {
     controller = Controller::Find(engine());
     banner_ = node().GetComponent<BannerController>();
-    if (Node* n = node().Find("buttonSend")) {
-        buttonSend_ = n->As<Button>();
-        if (buttonSend_) buttonSend_->onClick.AddListener([this] { Send(); });
-    }
-    if (Node* n = node().Find("buttonClose"))
-        if (auto* b = n->As<Button>())
-            b->onClick.AddListener([this] {
-                if (banner_) banner_->FadeOut();
-            });
+    buttonSend_ = ui::OnClick(node(), "buttonSend", [this] { Send(); });
+    ui::OnClick(node(), "buttonClose", [this] {
+        if (banner_) banner_->FadeOut();
+    });
 }
 
 void RateUsDescribeBanner::Send() {

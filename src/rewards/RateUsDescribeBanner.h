@@ -17,7 +17,7 @@ class RateUsDescribeBanner final : public Component {
 public:
     static std::unique_ptr<Node> Template();
 
-    void Start() override;
+    void Awake() override;
     void Send();
 
     Controller* controller = nullptr;

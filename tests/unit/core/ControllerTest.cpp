@@ -3,8 +3,11 @@
 #include "core/BannerController.h"
 #include "core/PageController.h"
 #include "support/AppFixture.h"
+#include "unit/core/NodeLookup.h"
 
 namespace {
+
+using node_lookup::Get;
 
 TEST_F(AppFixture, StartUpAsksForVSyncAndLeavesFullScreen) {
     Launch();
@@ -122,11 +125,24 @@ TEST_F(AppFixture, MessagePopupFadesOutInAQuarterSecond) {
     controller->DisplayMessage("Hooray!", "Done.");
     Step();
     Node* popup = Popups().at(0);
-    popup->Find("buttonClose")->As<Button>()->onClick.Invoke();
+    Get<Button>(popup, "buttonClose").onClick.Invoke();
     Step(14);  // 14/60 s: still fading
     ASSERT_EQ(Popups().size(), 1u);
     EXPECT_GT(popup->As<OpacityGroup>()->alpha, 0.0f);
     Step(2);
+    EXPECT_TRUE(Popups().empty());
+}
+
+TEST_F(AppFixture, MessagePopupShowsItsTextsAndClosesBeforeItsFirstFrame) {
+    QuietHome();
+    Launch(true);
+    controller->DisplayMessage("Hooray!", "Done.");
+    ASSERT_EQ(Popups().size(), 1u);
+    Node* popup = Popups()[0];
+    EXPECT_EQ(Get<Label>(popup, "textTitle").text, "Hooray!");
+    EXPECT_EQ(Get<Label>(popup, "textMessage").text, "Done.");
+    Get<Button>(popup, "buttonClose").onClick.Invoke();
+    Step(16);
     EXPECT_TRUE(Popups().empty());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,12 @@ protected:
             if (fake.http.exchanges[i].request.url == fake.settings.identity.ip_lookup_url + "?") found.push_back(i);
         return found;
     }
-    IPFetcher& Fetcher() const { return *engine.FindWithTag(Controller::kTag)->GetComponent<IPFetcher>(); }
+    IPFetcher& Fetcher() const {
+        Node* app = engine.FindWithTag(Controller::kTag);
+        IPFetcher* fetcher = app ? app->GetComponent<IPFetcher>() : nullptr;
+        if (!fetcher) throw std::runtime_error("the application object has no IPFetcher");
+        return *fetcher;
+    }
 };
 
 TEST_F(IPFetcherTest, LooksUpAtLaunchWithAGetAndATrailingQuestionMark) {
@@ -54,11 +60,27 @@ TEST_F(IPFetcherTest, TakesTheAnswerAsTheAddressAndStopsAsking) {
     Step();  // delivered after this frame
     Step();  // copied in the next
     EXPECT_EQ(controller->IP, "203.0.113.7");
-    EXPECT_TRUE(Fetcher().netrek->fetch.empty()) << "each answer is handled once";
 
     Step(720);
     EXPECT_EQ(Lookups().size(), 1u) << "no retry once the address is known";
     EXPECT_EQ(controller->IP, "203.0.113.7");
+}
+
+TEST_F(IPFetcherTest, EachAnswerIsTakenOnce) {
+    Launch();
+    fake.http.Respond(Lookups()[0], 200, "203.0.113.7");
+    Step(2);
+    ASSERT_EQ(controller->IP, "203.0.113.7");
+    // With the address gone, the old answer must not come back: only the
+    // next lookup's answer fills it again.
+    controller->IP.clear();
+    Step(60);
+    EXPECT_TRUE(controller->IP.empty());
+    Step(180);
+    ASSERT_EQ(Lookups().size(), 2u);
+    fake.http.Respond(Lookups()[1], 200, "198.51.100.2");
+    Step(2);
+    EXPECT_EQ(controller->IP, "198.51.100.2");
 }
 
 TEST_F(IPFetcherTest, WhateverTextTheServiceReturnsIsTheAddress) {

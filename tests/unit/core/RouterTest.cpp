@@ -2,8 +2,11 @@
 
 #include "core/BannerController.h"
 #include "support/AppFixture.h"
+#include "unit/core/NodeLookup.h"
 
 namespace {
+
+using node_lookup::Get;
 
 struct SwitchCase {
     std::string page;
@@ -89,8 +92,8 @@ TEST_P(DisabledProviderTest, ShowsTheMessageAndKeepsThePage) {
     EXPECT_EQ(PageRoot(), coinsPage) << "no page is created or destroyed";
     EXPECT_EQ(controller->page, "coins") << "page names what is still on screen";
     ASSERT_EQ(Popups().size(), 1u);
-    EXPECT_EQ(Popups()[0]->Find("textTitle")->As<Label>()->text, "Oops!");
-    EXPECT_EQ(Popups()[0]->Find("textMessage")->As<Label>()->text,
+    EXPECT_EQ(Get<Label>(Popups()[0], "textTitle").text, "Oops!");
+    EXPECT_EQ(Get<Label>(Popups()[0], "textMessage").text,
               "The offers from this provider are temporarily disabled.");
     // The back key still acts as on the coins page.
     engine.PressBackKey();
@@ -188,7 +191,7 @@ TEST_F(AppFixture, PopupOpenedInTheFrameOfASwitchStaysWhileAnOlderOneCloses) {
     controller->DisplayMessage("New", "opened with the switch");
     Step(3);
     ASSERT_EQ(Popups().size(), 1u);
-    EXPECT_EQ(Popups()[0]->Find("textTitle")->As<Label>()->text, "New");
+    EXPECT_EQ(Get<Label>(Popups()[0], "textTitle").text, "New");
 }
 
 TEST_F(AppFixture, PopupThatIgnoresPageChangesSurvivesThem) {

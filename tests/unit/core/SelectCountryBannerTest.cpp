@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,11 @@
 #include "core/SelectCountryBanner.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
+#include "unit/core/NodeLookup.h"
 
 namespace {
+
+using node_lookup::Get;
 
 class SelectCountryBannerTest : public AppFixture {
 protected:
@@ -23,15 +27,20 @@ protected:
     SelectCountryBanner& Open(bool firstSetup, std::string pageRedirect = "") {
         Node& popup = engine.Instantiate(controller->templates.popups[PopupId::countryPicker](), Layer::Popup);
         auto* picker = popup.GetComponent<SelectCountryBanner>();
+        if (!picker) throw std::runtime_error("the country picker has no SelectCountryBanner");
         picker->firstSetup = firstSetup;
         picker->pageRedirect = std::move(pageRedirect);
         popup_ = &popup;
         Step();  // Refresh runs as it starts
         return *picker;
     }
-    Button& ButtonOf(const char* name) { return *popup_->Find(name)->As<Button>(); }
-    Label& TextOf(const char* name) { return *popup_->Find(name)->As<Label>(); }
-    Dropdown& Options() { return *popup_->Find("dropdown")->As<Dropdown>(); }
+    Button& ButtonOf(const char* name) { return Get<Button>(popup_, name); }
+    Label& TextOf(const char* name) { return Get<Label>(popup_, name); }
+    Dropdown& Options() { return Get<Dropdown>(popup_, "dropdown"); }
+    std::string ButtonText(const char* name) {
+        Label* label = ui::ButtonLabel(Get(popup_, name));
+        return label ? label->text : "<no label>";
+    }
     SaveController Saved() {
         auto saved = SaveController::Decode(fake.storage.files.at("data.bin"));
         EXPECT_TRUE(saved.has_value());
@@ -77,8 +86,8 @@ TEST_F(SelectCountryBannerTest, ModesShowTheirTexts) {
     Open(true);
     EXPECT_EQ(TextOf("textTitle").text, "Select your country");
     EXPECT_FALSE(TextOf("textInfo").text.empty());
-    EXPECT_EQ(ui::ButtonLabel(*popup_->Find("buttonConfirm"))->text, "Confirm");
-    EXPECT_EQ(ui::ButtonLabel(*popup_->Find("buttonClose"))->text, "Cancel");
+    EXPECT_EQ(ButtonText("buttonConfirm"), "Confirm");
+    EXPECT_EQ(ButtonText("buttonClose"), "Cancel");
 
     Open(false);
     EXPECT_EQ(TextOf("textTitle").text, "Modify country");
@@ -194,8 +203,36 @@ TEST_F(SelectCountryBannerTest, NothingToConfirmClosesAndLogs) {
 
 TEST_F(SelectCountryBannerTest, ConfirmIsNotUsableBeforeTheListIsShown) {
     Node& popup = engine.Instantiate(SelectCountryBanner::Template(), Layer::Popup);
-    EXPECT_FALSE(popup.Find("buttonConfirm")->As<Button>()->usable);
-    EXPECT_TRUE(popup.Find("dropdown")->As<Dropdown>()->options.empty());
+    EXPECT_FALSE(Get<Button>(&popup, "buttonConfirm").usable);
+    EXPECT_TRUE(Get<Dropdown>(&popup, "dropdown").options.empty());
+}
+
+// An opener may refresh and confirm the picker, or cancel it, in the frame
+// that creates it, before it has started.
+TEST_F(SelectCountryBannerTest, WorksInTheFrameThatCreatesIt) {
+    controller->countryCode = "AT";
+    popup_ = controller->OpenPopup(PopupId::countryPicker);
+    ASSERT_NE(popup_, nullptr);
+    auto* picker = popup_->GetComponent<SelectCountryBanner>();
+    ASSERT_NE(picker, nullptr);
+    picker->firstSetup = false;
+    picker->Refresh();
+    EXPECT_EQ(TextOf("textTitle").text, "Modify country");
+    EXPECT_EQ(Options().options.size(), 4u);
+    ASSERT_TRUE(ButtonOf("buttonConfirm").usable);
+    Options().UserSelect(2);
+    ButtonOf("buttonConfirm").onClick.Invoke();
+    EXPECT_EQ(controller->countryCode, "XK");
+    EXPECT_EQ(Saved().countryCode, "XK");
+    Step();
+    EXPECT_TRUE(Popups().empty());
+
+    popup_ = controller->OpenPopup(PopupId::countryPicker);
+    ASSERT_NE(popup_, nullptr);
+    ButtonOf("buttonClose").onClick.Invoke();
+    Step();
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_EQ(controller->countryCode, "XK");
 }
 
 }  // namespace

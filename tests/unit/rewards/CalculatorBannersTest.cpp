@@ -13,6 +13,7 @@ namespace {
 
 using rewards_test::CollectTexts;
 using rewards_test::FindPopup;
+using rewards_test::Get;
 using rewards_test::Press;
 using rewards_test::TextOf;
 
@@ -53,7 +54,7 @@ TEST_P(BalanceCalculatorBannerTest, ShowsTheBalanceInCoinsAndDollars) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(TextOf(popup->Find("textCoins")), c.textCoins);
     EXPECT_EQ(TextOf(popup->Find("textUSD")), c.textUSD);
-    EXPECT_EQ(popup->Find("textRateUnknown")->visible, c.rateHint);
+    EXPECT_EQ(Get(popup, "textRateUnknown").visible, c.rateHint);
     ExpectNoNonFiniteText(*popup);
 
     Press(popup->Find("buttonClose"));
@@ -73,6 +74,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, BalanceCalculatorBannerTest,
                                          BalanceCase{1500, 0, "1500 Coins", "- USD", true},
                                          BalanceCase{0, 0, "0 Coins", "- USD", true}));
 
+using BalanceCalculatorBannerFrame = AppFixture;
+
+// A popup may be used in the frame that creates it, before it has started.
+TEST_F(BalanceCalculatorBannerFrame, ClosesWhenPressedBeforeItsFirstFrame) {
+    Launch(true);
+    controller->coins = 1500;
+    controller->coinValue = 1000;
+    Node* created = controller->OpenPopup(PopupId::balanceCalculator);
+    ASSERT_NE(created, nullptr);
+    Press(&Get(created, "buttonClose"));
+    Step();
+    EXPECT_EQ(TextOf(created->Find("textUSD")), "1.50 USD") << "it still starts while it fades";
+    Step(20);
+    EXPECT_EQ(FindPopup(engine, "BalanceCalculatorBanner"), nullptr);
+}
+
 class CurrencyCalculateBannerTest : public AppFixture {
 protected:
     void Open(std::int32_t coinValue) {
@@ -83,8 +100,9 @@ protected:
         popup = FindPopup(engine, "CurrencyCalculateBanner");
         ASSERT_NE(popup, nullptr);
         banner = popup->GetComponent<CurrencyCalculateBanner>();
-        coinsField = popup->Find("inputCoins")->As<InputField>();
-        usdField = popup->Find("inputUSD")->As<InputField>();
+        ASSERT_NE(banner, nullptr);
+        coinsField = &Get<InputField>(popup, "inputCoins");
+        usdField = &Get<InputField>(popup, "inputUSD");
     }
     // As the user (or the script driver) does: the change event, then the end of the edit.
     static void Type(InputField* field, std::string text) { field->UserEdit(std::move(text)); }
@@ -116,7 +134,7 @@ TEST_P(CurrencyConversion, WritesTheOtherFieldInTheGeneralFormat) {
     Type(c.typeCoins ? coinsField : usdField, c.typed);
     EXPECT_EQ(coinsField->text, c.coinsAfter);
     EXPECT_EQ(usdField->text, c.usdAfter);
-    EXPECT_FALSE(popup->Find("textRateUnknown")->visible);
+    EXPECT_FALSE(Get(popup, "textRateUnknown").visible);
 }
 
 // Writing the other field raises no event, so the typed text stays as typed
@@ -135,6 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"SinglePrecisionProduct", 3, false, "0.1", "0.3", "0.1"},
                     ConversionCase{"FractionOfACoin", 1000, false, "0.0015", "1.5", "0.0015"}),
     [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CurrencyCalculateBannerTest, ConvertsInTheFrameItIsCreated) {
+    Launch(true);
+    controller->coinValue = 1000;
+    Node* created = controller->OpenPopup(PopupId::currencyCalculator);
+    ASSERT_NE(created, nullptr);
+    InputField& coinsInput = Get<InputField>(created, "inputCoins");
+    InputField& usdInput = Get<InputField>(created, "inputUSD");
+    Type(&coinsInput, "1500");
+    EXPECT_EQ(usdInput.text, "1.5");
+
+    controller->coinValue = 0;
+    Type(&usdInput, "2");
+    EXPECT_EQ(coinsInput.text, "1500");
+    EXPECT_TRUE(Get(created, "textRateUnknown").visible);
+}
 
 TEST_F(CurrencyCalculateBannerTest, ReadsTheDollarTextWithItsCommasAsPoints) {
     Open(1000);
@@ -206,10 +240,10 @@ TEST_F(CurrencyCalculateBannerTest, StartsFromZeroAmounts) {
 
 TEST_F(CurrencyCalculateBannerTest, WithoutARateNeitherFieldChangesAndAHintShows) {
     Open(0);
-    EXPECT_FALSE(popup->Find("textRateUnknown")->visible);
+    EXPECT_FALSE(Get(popup, "textRateUnknown").visible);
     Type(coinsField, "1500");
     EXPECT_EQ(usdField->text, "");
-    EXPECT_TRUE(popup->Find("textRateUnknown")->visible);
+    EXPECT_TRUE(Get(popup, "textRateUnknown").visible);
     Type(usdField, "2");
     EXPECT_EQ(coinsField->text, "1500");
     ExpectNoNonFiniteText(*popup);
@@ -218,7 +252,7 @@ TEST_F(CurrencyCalculateBannerTest, WithoutARateNeitherFieldChangesAndAHintShows
     controller->coinValue = 1000;
     Type(coinsField, "1500");
     EXPECT_EQ(usdField->text, "1.5");
-    EXPECT_FALSE(popup->Find("textRateUnknown")->visible);
+    EXPECT_FALSE(Get(popup, "textRateUnknown").visible);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 namespace {
 
 using rewards_test::FindPopup;
+using rewards_test::Get;
 using rewards_test::Press;
 using rewards_test::TextOf;
 
@@ -31,7 +32,7 @@ protected:
         controller->iconGoldChest = MakeChestIcon("GoldChest");
     }
     Node* Popup() { return FindPopup(engine, "ChestWonBanner"); }
-    std::shared_ptr<const Image> ShownIcon() { return Popup()->Find("iconChest")->As<Picture>()->image; }
+    std::shared_ptr<const Image> ShownIcon() { return Get<Picture>(Popup(), "iconChest").image; }
 };
 
 struct KindCase {
@@ -77,7 +78,9 @@ TEST_F(ChestWonBannerTest, AnUnknownTypeChangesNothing) {
     }
     // Nor does it undo an earlier definition.
     controller->DisplayWonChest("GoldChest");
+    ASSERT_NE(Popup(), nullptr);
     auto* banner = Popup()->GetComponent<ChestWonBanner>();
+    ASSERT_NE(banner, nullptr);
     banner->Define("PlatinumChest");
     EXPECT_EQ(TextOf(Popup()->Find("textChestTitle")), "Gold Chest");
     EXPECT_EQ(ShownIcon(), controller->iconGoldChest);
@@ -91,6 +94,7 @@ TEST_F(ChestWonBannerTest, TheChestCheckAnnouncesTheFirstGrowingKindAndTheButton
     ASSERT_NE(Popup(), nullptr);
     EXPECT_EQ(TextOf(Popup()->Find("textChestTitle")), "Iron Chest");
     Step();
+    ASSERT_NE(Popup(), nullptr);
     Press(Popup()->Find("buttonClose"));
     Step(20);
     EXPECT_EQ(Popup(), nullptr);

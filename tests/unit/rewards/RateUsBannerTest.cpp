@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 
 using rewards_test::CountPopups;
 using rewards_test::FindPopup;
+using rewards_test::Get;
 using rewards_test::Press;
 using rewards_test::TextOf;
 
@@ -29,19 +31,27 @@ protected:
         prompt = FindPopup(engine, "RateUsBanner");
         ASSERT_NE(prompt, nullptr);
         banner = prompt->GetComponent<RateUsBanner>();
+        ASSERT_NE(banner, nullptr);
         stars = prompt->FindAll("stars");
         ASSERT_EQ(stars.size(), 5u);
     }
     int SelectedStars() const {
         int n = 0;
-        for (Node* s : stars) n += ui::ButtonLabel(*s)->color == banner->selectedColor;
+        for (Node* s : stars) n += StarColor(*s) == banner->selectedColor;
         return n;
     }
+    // The colour of a star's glyph; a star without one fails the test.
+    static Color StarColor(Node& star) {
+        Label* glyph = ui::ButtonLabel(star);
+        if (!glyph) throw std::runtime_error("star \"" + star.name() + "\" has no glyph");
+        return glyph->color;
+    }
+
     // The selected stars must be the first ones, the rest unselected.
     bool StarsArePrefix(int count) const {
         for (int i = 0; i < 5; ++i) {
             const Color want = i < count ? banner->selectedColor : banner->unselectedColor;
-            if (!(ui::ButtonLabel(*stars[i])->color == want)) return false;
+            if (!(StarColor(*stars[i]) == want)) return false;
         }
         return true;
     }
@@ -125,7 +135,7 @@ protected:
 
 TEST_F(RateUsDescribeBannerTest, SendThanksTheUserOnceAndCloses) {
     OpenDescribe();
-    describe->Find("inputDescription")->As<InputField>()->UserEdit("The app is too slow");
+    Get<InputField>(describe, "inputDescription").UserEdit("The app is too slow");
     EXPECT_EQ(TextOf(describe->Find("buttonSend")), "Send");
     Press(describe->Find("buttonSend"));
     Press(describe->Find("buttonSend"));
@@ -139,6 +149,47 @@ TEST_F(RateUsDescribeBannerTest, SendThanksTheUserOnceAndCloses) {
     // Nothing goes to the backend.
     for (const auto& exchange : fake.http.exchanges)
         EXPECT_EQ(exchange.request.url.find("Authenticate"), std::string::npos) << exchange.request.url;
+}
+
+// The prompt and the popup it leads to work in the frame that creates them,
+// before either has started.
+class RateUsBannerFrame : public AppFixture {
+protected:
+    void SetUp() override {
+        templates.popups[PopupId::rating] = &RateUsBanner::Template;
+        QuietHome();
+        Launch(true);
+        prompt = controller->OpenPopup(PopupId::rating);
+        ASSERT_NE(prompt, nullptr);
+        stars = prompt->FindAll("stars");
+        ASSERT_EQ(stars.size(), 5u);
+    }
+    Node* prompt = nullptr;
+    std::vector<Node*> stars;
+};
+
+TEST_F(RateUsBannerFrame, AGoodRatingLeadsToTheStoreListingAtOnce) {
+    Press(stars[4]);
+    EXPECT_EQ(TextOf(prompt->Find("textRatings")), "Excellent!");
+    Press(&Get(prompt, "buttonRate"));
+    EXPECT_EQ(fake.device.opened, std::vector<std::string>{"https://example.org/store"});
+    Step(30);
+    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
+}
+
+TEST_F(RateUsBannerFrame, APoorRatingIsDescribedAndThankedAtOnce) {
+    Press(stars[0]);
+    Press(&Get(prompt, "buttonRate"));
+    Node* describe = FindPopup(engine, "RateUsDescribeBanner");
+    ASSERT_NE(describe, nullptr);
+    Press(&Get(describe, "buttonSend"));
+    Node* message = FindPopup(engine, "GeneralMessageBanner");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(TextOf(message->Find("textTitle")), "Thank you.");
+    Step(30);
+    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
+    EXPECT_EQ(CountPopups(engine, "GeneralMessageBanner"), 1);
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Builder.h"
+#include "unit/core/NodeLookup.h"
 
 namespace rewards_test {
+
+using node_lookup::Get;
 
 // The topmost open popup of that root name, or null.
 inline Node* FindPopup(Engine& engine, std::string_view name) {

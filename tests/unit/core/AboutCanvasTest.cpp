@@ -1,0 +1,61 @@
+#include "core/AboutCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/AppFixture.h"
+#include "unit/core/NodeLookup.h"
+
+namespace {
+
+using node_lookup::Get;
+
+struct LinkCase {
+    const char* node;
+    std::string Settings::Links::*address;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.node;
+}
+
+class AboutCanvasLinks : public AppFixture, public testing::WithParamInterface<LinkCase> {
+protected:
+    Button& OpenAboutAndGetLink() {
+        QuietHome();
+        Launch(true);
+        controller->SwitchPage("aboutUs");
+        Step(2);
+        if (ShownPage() != "aboutUs") throw std::runtime_error("the about page is not shown: " + ShownPage());
+        return Get<Button>(PageRoot(), GetParam().node);
+    }
+};
+
+TEST_P(AboutCanvasLinks, OpensItsAddress) {
+    Button& link = OpenAboutAndGetLink();
+    ASSERT_TRUE(link.usable);
+    link.onClick.Invoke();
+    EXPECT_EQ(fake.device.opened, std::vector<std::string>{fake.settings.links.*(GetParam().address)});
+}
+
+TEST_P(AboutCanvasLinks, IsDeadWithoutAnAddress) {
+    fake.settings.links.*(GetParam().address) = "";
+    Button& link = OpenAboutAndGetLink();
+    EXPECT_FALSE(link.usable);
+    link.onClick.Invoke();
+    EXPECT_TRUE(fake.device.opened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, AboutCanvasLinks,
+                         testing::Values(LinkCase{"buttonTermsOfService", &Settings::Links::terms_of_service},
+                                         LinkCase{"buttonInstagram", &Settings::Links::instagram},
+                                         LinkCase{"buttonTiktok", &Settings::Links::tiktok},
+                                         LinkCase{"buttonSupportEmail", &Settings::Links::support_email},
+                                         LinkCase{"buttonRateApp", &Settings::Links::store_listing}),
+                         [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.node); });
+
+}  // namespace
