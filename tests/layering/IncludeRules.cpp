@@ -52,7 +52,7 @@ bool Covers(std::string_view entry, std::string_view path) {
 }
 
 bool IsSource(const fs::path& path) {
-    static constexpr std::array<std::string_view, 10> kEndings = {".h",   ".hh", ".hpp", ".hxx",   ".inl",
+    static constexpr std::array<std::string_view, 10> kEndings = {".h",   ".hh", ".hpp", ".hxx",    ".inl",
                                                                   ".cpp", ".cc", ".cxx", ".cpp.in", ".h.in"};
     const std::string name = path.filename().string();
     return std::ranges::any_of(kEndings, [&](std::string_view e) { return name.ends_with(e); });
@@ -95,7 +95,8 @@ std::optional<Include> ParseInclude(std::string_view line) {
 
 std::expected<IncludeRules, std::string> IncludeRules::FromMarkdown(std::string_view markdown) {
     const auto marker = markdown.find(kMarker);
-    if (marker == std::string_view::npos) return std::unexpected("no include rules table: no line " + std::string(kMarker));
+    if (marker == std::string_view::npos)
+        return std::unexpected("no include rules table: no line " + std::string(kMarker));
     IncludeRules rules;
     std::istringstream in{std::string(markdown.substr(marker + kMarker.size()))};
     int tableLine = 0;
@@ -106,7 +107,7 @@ std::expected<IncludeRules, std::string> IncludeRules::FromMarkdown(std::string_
         const auto cells = Cells(line);
         if (cells.size() < 3) return std::unexpected("a row of the include rules has fewer than 3 cells: " + line);
         const auto names = Items(cells[0]);
-        if (names.size() != 1) return std::unexpected("a row of the include rules names no single part: " + line);
+        if (names.size() != 1) return std::unexpected("a row of the include rules does not name one part: " + line);
         Part part{names[0], Items(cells[1]), Items(cells[2])};
         if (part.files.empty()) return std::unexpected(part.name + " owns no files");
         rules.parts_.push_back(std::move(part));
@@ -178,7 +179,8 @@ std::string IncludeRules::Reachable(const Part& from) const {
 std::string IncludeRules::Linking(std::string_view library) const {
     std::string names;
     for (const auto& part : parts_)
-        if (std::ranges::find(part.links, library) != part.links.end()) names += (names.empty() ? "" : ", ") + part.name;
+        if (std::ranges::find(part.links, library) != part.links.end())
+            names += (names.empty() ? "" : ", ") + part.name;
     return names;
 }
 
@@ -250,7 +252,8 @@ std::string IncludeRules::Diagram() const {
         });
     };
     const auto id = [](std::string name) {
-        std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::ranges::replace_if(
+            name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;
     };
     std::string nodes, edges, libraries;
@@ -263,7 +266,8 @@ std::string IncludeRules::Diagram() const {
             nodes += "    " + id(part.name) + "[\"" + part.name + "\"]\n";
         for (const auto& link : part.links) {
             edges += "    " + id(part.name) + " --> " + id(link) + "\n";
-            if (std::ranges::find(kLibraries, link) != kLibraries.end() && std::ranges::find(seen, link) == seen.end()) {
+            if (std::ranges::find(kLibraries, link) != kLibraries.end() &&
+                std::ranges::find(seen, link) == seen.end()) {
                 seen.push_back(link);
                 libraries += "    " + id(link) + "([\"" + link + "\"])\n";
             }

@@ -64,7 +64,9 @@ struct TreeCase {
     const char* fault;    // a part of the one violation expected, or null when allowed
 };
 
-void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name << " (" << c.file << ": " << c.include << ")"; }
+void PrintTo(const TreeCase& c, std::ostream* os) {
+    *os << c.name << " (" << c.file << ": " << c.include << ")";
+}
 
 // A tree of a few files in a temporary folder.
 class TempTree : public testing::Test {
@@ -164,8 +166,9 @@ TEST_F(TempTree, NamesEachViolatingLine) {
     ASSERT_EQ(violations.size(), 2u) << Lines(violations);
     std::ostringstream first;
     first << violations[0];
-    EXPECT_TRUE(first.str().starts_with("src/home/HomeCanvas.cpp:2: includes \"account/TutorialOfferBanner.h\" of "
-                                        "qm_account; qm_home may include its own and those of "))
+    EXPECT_TRUE(
+        first.str().starts_with("src/home/HomeCanvas.cpp:2: includes \"account/TutorialOfferBanner.h\" of "
+                                "qm_account; qm_home may include its own and those of "))
         << first.str();
     EXPECT_EQ(violations[1].line, 4);
 }
@@ -199,7 +202,9 @@ struct TableCase {
     const char* error;
 };
 
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IncludeRulesTable : public testing::TestWithParam<TableCase> {};
 
