@@ -1,6 +1,7 @@
 #include "app/ApplicationTemplates.h"
 
 #include "account/ProfileCanvas.h"
+#include "account/TutorialOfferBanner.h"
 #include "account/TutorialOfferCanvas.h"
 #include "account/WelcomeCanvas.h"
 #include "app/CountryList.h"
@@ -14,6 +15,8 @@
 #include "home/HomeCanvas.h"
 #include "home/TransactionsCavas.h"
 #include "rewards/AdController.h"
+#include "rewards/BalanceCalculatorBanner.h"
+#include "rewards/CurrencyCalculateBanner.h"
 #include "rewards/ChestIcons.h"
 #include "rewards/ChestWonBanner.h"
 #include "rewards/RateUsBanner.h"
@@ -34,8 +37,8 @@ void AddApplicationComponents(Node& app) {
 }
 
 // A page whose feature is still to come.
-Template Placeholder(const char* page, const char* title) {
-    return [page, title] { return PlaceholderCanvas::Template(page, title); };
+Template Placeholder(PageId page, const char* title) {
+    return [page, title] { return PlaceholderCanvas::Template(std::string(PageName(page)), title); };
 }
 
 }  // namespace
@@ -43,34 +46,39 @@ Template Placeholder(const char* page, const char* title) {
 ApplicationTemplates MakeApplicationTemplates() {
     ApplicationTemplates t;
     PageTemplates& p = t.pages;
-    p.launch = &LaunchingCanvas::Template;
-    p.welcome = &WelcomeCanvas::Template;
-    p.home = &HomeCanvas::Template;
-    p.coins = Placeholder("coins", "Earn coins");
-    p.store = Placeholder("withdraw", "Store");
-    p.transactions = &TransactionsCavas::Template;
-    p.profile = &ProfileCanvas::Template;
-    p.tutorialOffer = &TutorialOfferCanvas::Template;
-    p.listings = Placeholder("viewListings", "Listings");
-    p.listing = Placeholder("viewListing", "Listing");
-    p.giveaways = Placeholder("viewGiveaways", "Giveaways");
-    p.withdrawPaypal = Placeholder("withdrawPaypal", "PayPal withdrawal");
-    p.chest = Placeholder("chestInfo", "Chest");
-    p.myOffers = Placeholder("myOffers", "My offers");
-    p.adminDashboard = Placeholder("adminDashboard", "Admin dashboard");
-    p.aboutUs = &AboutCanvas::Template;
-    p.offersAdgatemedia = Placeholder("offersAdgatemedia", "AdGate Media offers");
-    p.offersIronsource = Placeholder("offersIronsource", "ironSource offers");
-    p.offersAdgem = Placeholder("offersAdgem", "AdGem offers");
-    p.offersOffertoro = Placeholder("offersOffertoro", "OfferToro offers");
-    p.offersAyet = Placeholder("offersAyet", "ayeT-Studios offers");
-    p.offersZelvora = Placeholder("offersZelvora", "Zelvora offers");
-    p.offersPollfish = Placeholder("offersPollfish", "Surveys");
+    p[PageId::launching] = &LaunchingCanvas::Template;
+    p[PageId::welcome] = &WelcomeCanvas::Template;
+    p[PageId::home] = &HomeCanvas::Template;
+    p[PageId::coins] = Placeholder(PageId::coins, "Earn coins");
+    p[PageId::withdraw] = Placeholder(PageId::withdraw, "Store");
+    p[PageId::transactions] = &TransactionsCavas::Template;
+    p[PageId::inventory] = &TransactionsCavas::Template;
+    p[PageId::profile] = &ProfileCanvas::Template;
+    p[PageId::tutorialOffer] = &TutorialOfferCanvas::Template;
+    p[PageId::viewListings] = Placeholder(PageId::viewListings, "Listings");
+    p[PageId::viewListing] = Placeholder(PageId::viewListing, "Listing");
+    p[PageId::viewGiveaways] = Placeholder(PageId::viewGiveaways, "Giveaways");
+    p[PageId::withdrawPaypal] = Placeholder(PageId::withdrawPaypal, "PayPal withdrawal");
+    p[PageId::chestInfo] = Placeholder(PageId::chestInfo, "Chest");
+    p[PageId::myOffers] = Placeholder(PageId::myOffers, "My offers");
+    p[PageId::adminDashboard] = Placeholder(PageId::adminDashboard, "Admin dashboard");
+    p[PageId::aboutUs] = &AboutCanvas::Template;
+    p[PageId::offersAdgatemedia] = Placeholder(PageId::offersAdgatemedia, "AdGate Media offers");
+    p[PageId::offersIronsource] = Placeholder(PageId::offersIronsource, "ironSource offers");
+    p[PageId::offersAdgem] = Placeholder(PageId::offersAdgem, "AdGem offers");
+    p[PageId::offersOffertoro] = Placeholder(PageId::offersOffertoro, "OfferToro offers");
+    p[PageId::offersAyet] = Placeholder(PageId::offersAyet, "ayeT-Studios offers");
+    p[PageId::offersZelvora] = Placeholder(PageId::offersZelvora, "Zelvora offers");
+    p[PageId::offersPollfish] = Placeholder(PageId::offersPollfish, "Surveys");
 
-    t.popups.message = &GeneralMessageBanner::Template;
-    t.popups.countryPicker = &SelectCountryBanner::Template;
-    t.popups.wonChest = &ChestWonBanner::Template;
-    t.popups.rating = &RateUsBanner::Template;
+    PopupTemplates& u = t.popups;
+    u[PopupId::message] = &GeneralMessageBanner::Template;
+    u[PopupId::countryPicker] = &SelectCountryBanner::Template;
+    u[PopupId::rating] = &RateUsBanner::Template;
+    u[PopupId::tutorialOffer] = &TutorialOfferBanner::Template;
+    u[PopupId::balanceCalculator] = &BalanceCalculatorBanner::Template;
+    u[PopupId::currencyCalculator] = &CurrencyCalculateBanner::Template;
+    u.wonChest = &ChestWonBanner::Template;
     t.applicationComponents = &AddApplicationComponents;
     t.countryCodesFile = std::string(CountryCodesFile());
     t.menu = &MainMenu::Template;

@@ -41,19 +41,23 @@ void BM_HomeUpdateAnswer(benchmark::State& state) {
     Engine engine(fake.platform);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     StepFrames(engine, fake.clock, 3);
-    HomeCanvas* home = controller.objectPage ? controller.objectPage->GetComponent<HomeCanvas>() : nullptr;
-    NETREK* netrek = controller.objectPage ? controller.objectPage->GetComponent<NETREK>() : nullptr;
-    if (!home || !netrek) return state.SkipWithError("no home page");
+    Node* page = controller.objectPage.get();
+    HomeCanvas* home = page ? page->GetComponent<HomeCanvas>() : nullptr;
+    if (!home) return state.SkipWithError("no home page");
 
     std::vector<OfferClass::Transaction> history;
     for (int i = 0; i < 10'000; ++i) history.push_back(Record(i));
-    const std::string data = UpdateAnswerData(10'000, 1'000);
+    const std::string body =
+        json::WriteObject(NETREK::Response{"updateCheckedTransactions", UpdateAnswerData(10'000, 1'000)});
 
     for (auto _ : state) {
         state.PauseTiming();
         controller.transactions = history;
-        netrek->r = {"updateCheckedTransactions", data};
-        netrek->fetch = "{...}";
+        // The answer arrives as it would between two frames; the runner's own
+        // parse of the body is not what is measured.
+        home->GetUpdates();
+        fake.http.Respond(fake.http.exchanges.size() - 1, 200, body);
+        engine.DeliverCompletions();
         state.ResumeTiming();
         home->Update();
     }

@@ -11,9 +11,10 @@ struct Reply {
     std::string data;
     bool dataIsJson = false;  // `data` is a JSON value written as it is, not a string
     int status = 200;
-    // A JSON object whose members follow `data` in the body (a page that
-    // reads more than the two members); empty for none.
-    std::string moreMembers;
+    // The whole body instead of {code, data}, for an answer that is a record
+    // of its own with more members (a page that reads it from the raw body);
+    // empty for none. `code` still names the outcome in the log.
+    std::string record;
 
     static Reply Word(std::string code) { return Reply{std::move(code), {}, false, 200, {}}; }
     static Reply Text(std::string code, std::string data) {
@@ -22,9 +23,9 @@ struct Reply {
     static Reply Json(std::string code, std::string json) {
         return Reply{std::move(code), std::move(json), true, 200, {}};
     }
-    // {"code": WORD, "data": DATA_JSON, ...the members of MEMBERS_OBJECT}.
-    static Reply JsonWith(std::string code, std::string json, std::string membersObject) {
-        return Reply{std::move(code), std::move(json), true, 200, std::move(membersObject)};
+    // `record`, the JSON text of the whole answer, whose status word is `code`.
+    static Reply Record(std::string code, std::string record) {
+        return Reply{std::move(code), {}, true, 200, std::move(record)};
     }
 };
 

@@ -413,7 +413,7 @@ int main(int argc, char** argv) {
          .start = Start::ReturningUser,
          .prepare =
              [](Setup& setup) {
-                 setup.templates.pages.launch = [] {
+                 setup.templates.pages[PageId::launching] = [] {
                      auto page = LaunchingCanvas::Template();
                      if (auto* launch = page->GetComponent<LaunchingCanvas>()) launch->enabled = false;
                      return page;
@@ -477,7 +477,7 @@ int main(int argc, char** argv) {
              [](Shot& s) {
                  // The Earn page asks for the country before the first offerwall opens.
                  OpenPage(s, "coins");
-                 Node& popup = s.engine.Instantiate(s.controller.templates.popups.countryPicker(), Layer::Popup);
+                 Node& popup = s.engine.Instantiate(s.controller.templates.popups[PopupId::countryPicker](), Layer::Popup);
                  if (auto* picker = popup.GetComponent<SelectCountryBanner>()) {
                      picker->firstSetup = true;
                      picker->pageRedirect = "offersAdgatemedia";

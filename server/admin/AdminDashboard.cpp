@@ -6,32 +6,11 @@
 #include <limits>
 #include <vector>
 
+#include "core/records/AdminDashboardCanvasData.h"
 #include "platform/crypto/Hex.h"
 #include "platform/json/JsonRecord.h"
 #include "server/ServerLog.h"
 #include "server/core/Requests.h"
-
-namespace admin::wire {
-
-// A user id as the bytes it stands for, in the shape the dashboard reads.
-struct UserId {
-    std::string type = "Buffer";
-    std::vector<std::int32_t> data;
-};
-
-struct Transaction {
-    std::int32_t id = 0;
-    std::string name, provider, transactionId, offerId;
-    UserId userId;
-    std::int32_t payout = 0;
-    std::string status;
-    std::int32_t date = 0;
-};
-
-}  // namespace admin::wire
-
-QM_JSON_RECORD(admin::wire::UserId, type, data)
-QM_JSON_RECORD(admin::wire::Transaction, id, name, provider, transactionId, offerId, userId, payout, status, date)
 
 namespace admin {
 namespace {
@@ -64,7 +43,7 @@ Result<Reply> DashboardTransactions(ServerContext& ctx, const IntentCall& call) 
         "FROM transactions t JOIN users u ON u.id = t.user ORDER BY t.id DESC LIMIT ?1",
         {kMaxDashboardTransactions});
     if (!rows) return Failure(rows.error());
-    std::vector<wire::Transaction> transactions;
+    std::vector<AdminDashboardCanvasData::Transaction> transactions;
     transactions.reserve(rows->size());
     for (const db::Row& r : *rows)
         transactions.push_back({Clamp32(r.Int(0)),

@@ -1,20 +1,9 @@
 #include "server/core/Ledger.h"
 
+#include "core/records/OfferClass.h"
 #include "platform/json/JsonRecord.h"
 #include "server/core/Random.h"
 #include "server/core/Requests.h"
-
-namespace ledger::wire {
-// The wire form of one history record (the client's transaction record).
-struct Transaction {
-    std::string name, provider, transactionId, offerId;
-    std::int32_t payout = 0;
-    std::string status;
-    std::int32_t date = 0;
-};
-}  // namespace ledger::wire
-
-QM_JSON_RECORD(ledger::wire::Transaction, name, provider, transactionId, offerId, payout, status, date)
 
 namespace ledger {
 namespace {
@@ -92,7 +81,7 @@ Result<std::vector<Stored>> ForUser(db::Connection& db, std::int64_t userRow, st
 }
 
 std::string TransactionsJson(const std::vector<Stored>& transactions) {
-    std::vector<wire::Transaction> records;
+    std::vector<OfferClass::Transaction> records;
     records.reserve(transactions.size());
     for (const Stored& s : transactions)
         records.push_back({s.entry.name, s.entry.provider, s.entry.transactionId, s.entry.offerId,

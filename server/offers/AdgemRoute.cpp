@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "core/records/AdGemFeed.h"
 #include "net/QueryText.h"
 #include "platform/json/JsonRecord.h"
 #include "server/offers/FeedQuery.h"
@@ -8,21 +9,7 @@
 #include "server/offers/OfferSchema.h"
 
 namespace offers::wire {
-// `Money` and `Amount` are std::string for the usual text form; some offers
-// carry their epc and amount as JSON numbers instead.
-template <class Money, class Amount>
-struct AdgemOffer {
-    std::string store_id, campaign_id, tracking_type;
-    Money epc{};
-    std::string icon, name, url, instructions, description, short_description, category_1, category_2;
-    Amount amount{};
-    bool render_sticker = false;
-    std::string offer_sticker_text_1, offer_sticker_text_2, offer_sticker_text_3;
-    std::string offer_sticker_color_1, offer_sticker_color_2, offer_sticker_color_3;
-};
-using AdgemOfferText = AdgemOffer<std::string, std::string>;
-using AdgemOfferNumber = AdgemOffer<double, std::int32_t>;
-
+// The wall description AdGem sends beside the offers; the app never reads it.
 struct AdgemWall {
     std::string name, description, currency_name;
     std::int32_t exchange_rate = 0;
@@ -30,13 +17,6 @@ struct AdgemWall {
 };
 }  // namespace offers::wire
 
-#define QM_ADGEM_OFFER_MEMBERS                                                                                \
-    store_id, campaign_id, tracking_type, epc, icon, name, url, instructions, description, short_description, \
-        category_1, category_2, amount, render_sticker, offer_sticker_text_1, offer_sticker_text_2,           \
-        offer_sticker_text_3, offer_sticker_color_1, offer_sticker_color_2, offer_sticker_color_3
-QM_JSON_RECORD(offers::wire::AdgemOfferText, QM_ADGEM_OFFER_MEMBERS)
-QM_JSON_RECORD(offers::wire::AdgemOfferNumber, QM_ADGEM_OFFER_MEMBERS)
-#undef QM_ADGEM_OFFER_MEMBERS
 QM_JSON_RECORD(offers::wire::AdgemWall, name, description, currency_name, exchange_rate, theme_color)
 
 namespace offers {
@@ -50,12 +30,13 @@ std::string ErrorBody(std::string_view message) {
     return fmt::format(R"({{"status":"error","message":"{}"}})", message);
 }
 
-template <class Offer>
-Offer Fill(Offer offer, const ServerContext& ctx, const CatalogueOffer& o, const std::string& playerId) {
+AdGemFeed::OfferAdgem ToWire(const ServerContext& ctx, const CatalogueOffer& o, const std::string& playerId) {
     std::vector<std::string> categories = SplitList(o.category);
+    AdGemFeed::OfferAdgem offer;
     offer.store_id = o.package;
     offer.campaign_id = o.offerId;
     offer.tracking_type = o.kind;
+    offer.epc = o.numeric ? NumberText(DecimalValue(o.epc)) : o.epc;
     offer.icon = PictureLink(ctx, o.icon);
     offer.name = o.title;
     offer.url = ReplaceAll(o.clickUrl, "{playerid}", QueryText::PercentEncode(playerId));
@@ -64,6 +45,7 @@ Offer Fill(Offer offer, const ServerContext& ctx, const CatalogueOffer& o, const
     offer.short_description = o.description.substr(0, o.description.find('.'));
     offer.category_1 = categories.size() > 0 ? categories[0] : std::string();
     offer.category_2 = categories.size() > 1 ? categories[1] : std::string();
+    offer.amount = std::to_string(o.payoutCents);
     offer.render_sticker = o.payoutCents >= kStickerCents;
     if (offer.render_sticker) {
         offer.offer_sticker_text_1 = "HOT";
@@ -73,16 +55,8 @@ Offer Fill(Offer offer, const ServerContext& ctx, const CatalogueOffer& o, const
 }
 
 std::string OfferJson(const ServerContext& ctx, const CatalogueOffer& o, const std::string& playerId) {
-    if (o.numeric) {
-        auto offer = Fill(wire::AdgemOfferNumber{}, ctx, o, playerId);
-        offer.epc = DecimalValue(o.epc);
-        offer.amount = Clamp32(o.payoutCents);
-        return json::WriteObject(offer);
-    }
-    auto offer = Fill(wire::AdgemOfferText{}, ctx, o, playerId);
-    offer.epc = o.epc;
-    offer.amount = std::to_string(o.payoutCents);
-    return json::WriteObject(offer);
+    std::string offer = json::WriteObject(ToWire(ctx, o, playerId));
+    return o.numeric ? AsJsonNumbers(std::move(offer), {"epc", "amount"}) : offer;
 }
 
 }  // namespace

@@ -1,51 +1,11 @@
 #include <fmt/format.h>
 
+#include "core/records/AyetFeed.h"
 #include "platform/json/JsonRecord.h"
 #include "server/offers/FeedQuery.h"
 #include "server/offers/FeedRoutes.h"
 #include "server/offers/OfferCatalogue.h"
 #include "server/offers/OfferSchema.h"
-
-namespace offers::wire {
-struct AyetTags {
-    std::string tab;
-};
-
-struct AyetOffer {
-    std::int32_t id = 0;
-    std::string store_id, landing_page, icon, name, description;
-    AyetTags tags;
-    std::string icon_large, video_url, platform;
-    std::vector<std::string> platforms, devices;
-    std::string category, conversion_type;
-    std::int32_t conversion_time = 0;
-    std::string conversion_instructions, conversion_instructions_short, conversion_instructions_long;
-    std::vector<std::string> countries;
-    double payout_usd = 0;
-    double epc = 0;
-    std::int32_t daily_cap = 0;
-    std::string tracking_link, created, start_date, end_date;
-    std::int32_t offer_owner = 0;
-    double score = 0;
-    bool require_reservation = false;
-    std::string min_android_version, min_ios_version;
-    std::int32_t priority = 0;
-};
-
-struct AyetRoot {
-    std::string status;
-    std::int32_t num_offers = 0;
-    std::vector<AyetOffer> offers;
-};
-}  // namespace offers::wire
-
-QM_JSON_RECORD(offers::wire::AyetTags, tab)
-QM_JSON_RECORD(offers::wire::AyetOffer, id, store_id, landing_page, icon, name, description, tags, icon_large,
-               video_url, platform, platforms, devices, category, conversion_type, conversion_time,
-               conversion_instructions, conversion_instructions_short, conversion_instructions_long, countries,
-               payout_usd, epc, daily_cap, tracking_link, created, start_date, end_date, offer_owner, score,
-               require_reservation, min_android_version, min_ios_version, priority)
-QM_JSON_RECORD(offers::wire::AyetRoot, status, num_offers, offers)
 
 namespace offers {
 namespace {
@@ -58,8 +18,8 @@ std::string ErrorBody(std::string_view message) {
     return fmt::format(R"({{"status":"error","message":"{}"}})", message);
 }
 
-wire::AyetOffer ToWire(const ServerContext& ctx, const CatalogueOffer& o, std::int32_t priority) {
-    wire::AyetOffer offer;
+AyetFeed::OfferAyet ToWire(const ServerContext& ctx, const CatalogueOffer& o, std::int32_t priority) {
+    AyetFeed::OfferAyet offer;
     offer.id = IdValue(o.offerId);
     offer.store_id = o.package;
     offer.landing_page =
@@ -88,7 +48,6 @@ wire::AyetOffer ToWire(const ServerContext& ctx, const CatalogueOffer& o, std::i
     offer.start_date = kListed;
     offer.offer_owner = 1;
     offer.score = offer.epc * 10;
-    offer.min_android_version = "6.0";
     offer.priority = priority;
     return offer;
 }
@@ -112,7 +71,7 @@ void ServeAyet(ServerContext& ctx, const httplib::Request& request, httplib::Res
     if (!offers)
         return AnswerFeed(ctx, response, kFeed, 500, ErrorBody("Internal error"), "application/json",
                           offers.error().message);
-    wire::AyetRoot root;
+    AyetFeed::Root root;
     root.status = "success";
     std::int32_t priority = 0;
     for (const CatalogueOffer& offer : *offers) root.offers.push_back(ToWire(ctx, offer, ++priority));

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/json/JsonRecord.h"
 #include "server/core/Requests.h"
 
 namespace offers {
@@ -95,6 +96,31 @@ std::string Dollars(std::int64_t cents) {
     bool negative = cents < 0;
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
     return fmt::format("{}{}.{:02}", negative ? "-" : "", magnitude / 100, magnitude % 100);
+}
+
+std::string NumberText(double value) {
+    return fmt::format("{}", value);
+}
+
+std::string AsJsonNumbers(std::string text, std::initializer_list<std::string_view> members) {
+    for (std::string_view member : members) {
+        const std::string key = fmt::format(R"("{}":")", member);
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            // A member name follows "{" or ","; a quote inside a text is always escaped, so
+            // the same letters inside a text never match.
+            if (at == 0 || (text[at - 1] != '{' && text[at - 1] != ',')) continue;
+            std::size_t open = at + key.size() - 1;
+            std::size_t close = text.find('"', open + 1);
+            if (close == std::string::npos) break;
+            std::string_view value(text.data() + open + 1, close - open - 1);
+            bool number = !value.empty() && (value.front() == '-' || (value.front() >= '0' && value.front() <= '9')) &&
+                          value.find('\\') == std::string_view::npos && json::IsValid(value);
+            if (!number) continue;
+            text.erase(close, 1);
+            text.erase(open, 1);
+        }
+    }
+    return text;
 }
 
 double DecimalValue(std::string_view text) {

@@ -2,6 +2,7 @@
 // Reading the demo catalogue, and the small conversions every feed shares.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,15 @@ std::string Dollars(std::int64_t cents);
 inline double DollarValue(std::int64_t cents) {
     return static_cast<double>(cents) / 100.0;
 }
+
+// The shortest text that reads back as `value`: 1.5 -> "1.5", 12.4 -> "12.4".
+std::string NumberText(double value);
+
+// `text`, JSON as our writer writes it, with the text values of the named members
+// (at any depth) written as JSON numbers instead: "epc":"0.2" becomes
+// "epc":0.2. Some providers send money that way, and the app must read both
+// forms. A value that is not a number text stays a text.
+std::string AsJsonNumbers(std::string text, std::initializer_list<std::string_view> members);
 
 // A decimal text as a number; 0 when it is not one.
 double DecimalValue(std::string_view text);

@@ -4,41 +4,13 @@
 
 #include <algorithm>
 
+#include "core/records/AdGateMediaFeed.h"
+#include "core/records/ZelvoraFeed.h"
 #include "platform/json/JsonRecord.h"
 #include "server/ServerLog.h"
 #include "server/core/Requests.h"
 #include "server/offers/OfferCatalogue.h"
 #include "server/offers/OfferSchema.h"
-
-namespace offers::wire {
-// `Money` is std::string for the usual text form, double where an offer's
-// money goes out as a JSON number.
-template <class Money>
-struct AdgateOffer {
-    std::string id, anchor, requirements, icon;
-    Money epc{};
-    Money payout{};
-    std::string click_url;
-};
-using AdgateOfferText = AdgateOffer<std::string>;
-using AdgateOfferNumber = AdgateOffer<double>;
-
-template <class Money>
-struct ZelvoraOffer {
-    std::int32_t id = 0;
-    std::string anchor, requirements, icon;
-    Money payout{};
-    std::string click_url, handler_url, country;
-};
-using ZelvoraOfferText = ZelvoraOffer<std::string>;
-using ZelvoraOfferNumber = ZelvoraOffer<double>;
-}  // namespace offers::wire
-
-QM_JSON_RECORD(offers::wire::AdgateOfferText, id, anchor, requirements, icon, epc, payout, click_url)
-QM_JSON_RECORD(offers::wire::AdgateOfferNumber, id, anchor, requirements, icon, epc, payout, click_url)
-QM_JSON_RECORD(offers::wire::ZelvoraOfferText, id, anchor, requirements, icon, payout, click_url, handler_url, country)
-QM_JSON_RECORD(offers::wire::ZelvoraOfferNumber, id, anchor, requirements, icon, payout, click_url, handler_url,
-               country)
 
 namespace offers {
 namespace {
@@ -48,30 +20,38 @@ constexpr const char* kZelvoraOffersReceived = "rZelvoraOffersReceived";
 constexpr const char* kSuccessConversionAppend = "successConversionAppend";
 constexpr const char* kConversionAppendExists = "conversionAppendExists";
 
-// The provider name the client's records and the history show.
-
 constexpr std::size_t kMaxAdvertisingId = 256;
 constexpr std::size_t kMaxOfferId = 32;
 
 std::string AdgateJson(const ServerContext& ctx, const CatalogueOffer& o) {
-    std::string icon = PictureLink(ctx, o.icon);
-    if (o.numeric)
-        return json::WriteObject(wire::AdgateOfferNumber{o.offerId, o.title, o.requirements, icon, DecimalValue(o.epc),
-                                                         DollarValue(o.payoutCents), o.clickUrl});
-    return json::WriteObject(
-        wire::AdgateOfferText{o.offerId, o.title, o.requirements, icon, o.epc, Dollars(o.payoutCents), o.clickUrl});
+    AdGateMediaFeed::OfferAdgatemedia offer;
+    offer.id = o.offerId;
+    offer.anchor = o.title;
+    offer.requirements = o.requirements;
+    offer.icon = PictureLink(ctx, o.icon);
+    offer.epc = o.epc;
+    offer.payout = Dollars(o.payoutCents);
+    offer.click_url = o.clickUrl;
+    if (!o.numeric) return json::WriteObject(offer);
+    offer.epc = NumberText(DecimalValue(o.epc));
+    offer.payout = NumberText(DollarValue(o.payoutCents));
+    return AsJsonNumbers(json::WriteObject(offer), {"epc", "payout"});
 }
 
 std::string ZelvoraJson(const ServerContext& ctx, const CatalogueOffer& o) {
-    std::string icon = PictureLink(ctx, o.icon);
+    ZelvoraFeed::OfferZelvora offer;
+    offer.id = IdValue(o.offerId);
+    offer.anchor = o.title;
+    offer.requirements = o.requirements;
+    offer.icon = PictureLink(ctx, o.icon);
+    offer.payout = Dollars(o.payoutCents);
+    offer.click_url = o.clickUrl;
     // The start of an offer is registered through this server's own endpoint.
-    std::string handler = ctx.publicUrl + "/Authenticate";
-    std::string country = o.countries.empty() ? "ALL" : o.countries;
-    if (o.numeric)
-        return json::WriteObject(wire::ZelvoraOfferNumber{IdValue(o.offerId), o.title, o.requirements, icon,
-                                                          DollarValue(o.payoutCents), o.clickUrl, handler, country});
-    return json::WriteObject(wire::ZelvoraOfferText{IdValue(o.offerId), o.title, o.requirements, icon,
-                                                    Dollars(o.payoutCents), o.clickUrl, handler, country});
+    offer.handler_url = ctx.publicUrl + "/Authenticate";
+    offer.country = o.countries.empty() ? "ALL" : o.countries;
+    if (!o.numeric) return json::WriteObject(offer);
+    offer.payout = NumberText(DollarValue(o.payoutCents));
+    return AsJsonNumbers(json::WriteObject(offer), {"payout"});
 }
 
 template <class Writer>

@@ -1,61 +1,11 @@
 #include <fmt/format.h>
 
+#include "core/records/OfferToroFeed.h"
 #include "platform/json/JsonRecord.h"
 #include "server/offers/FeedQuery.h"
 #include "server/offers/FeedRoutes.h"
 #include "server/offers/OfferCatalogue.h"
 #include "server/offers/OfferSchema.h"
-
-namespace offers::wire {
-struct ToroQuery {
-    std::string pubid;
-    std::int32_t appid = 0;
-    std::string country, platform;
-};
-
-// The provider's category map, {"1": "Games"}.
-struct ToroCategory {
-    std::string first;
-};
-
-struct ToroVertical {
-    std::string vertical_id, vertical_name;
-};
-
-struct ToroOffer {
-    std::string offer_id, offer_name, offer_desc, call_to_action, disclaimer, offer_url, offer_url_easy;
-    double payout = 0;
-    std::string payout_type;
-    std::int32_t amount = 0;
-    std::string image_url, image_url_220x124;
-    std::vector<std::string> countries;
-    std::string platform;
-    ToroCategory category;
-    std::string device, preview_url, package_id;
-    std::vector<ToroVertical> verticals;
-};
-
-struct ToroResponse {
-    std::string currency_name;
-    std::int32_t offers_count = 0;
-    std::vector<ToroOffer> offers;
-};
-
-struct ToroRoot {
-    ToroQuery query;
-    ToroResponse response;
-    std::string error;
-};
-}  // namespace offers::wire
-
-QM_JSON_RECORD(offers::wire::ToroQuery, pubid, appid, country, platform)
-QM_JSON_RECORD_NAMED(offers::wire::ToroCategory, (first, "1"))
-QM_JSON_RECORD(offers::wire::ToroVertical, vertical_id, vertical_name)
-QM_JSON_RECORD(offers::wire::ToroOffer, offer_id, offer_name, offer_desc, call_to_action, disclaimer, offer_url,
-               offer_url_easy, payout, payout_type, amount, image_url, image_url_220x124, countries, platform, category,
-               device, preview_url, package_id, verticals)
-QM_JSON_RECORD(offers::wire::ToroResponse, currency_name, offers_count, offers)
-QM_JSON_RECORD(offers::wire::ToroRoot, query, response, error)
 
 namespace offers {
 namespace {
@@ -68,10 +18,10 @@ std::string ErrorBody(std::string_view message) {
     return fmt::format(R"({{"error":"{}"}})", message);
 }
 
-wire::ToroOffer ToWire(const ServerContext& ctx, const CatalogueOffer& o) {
+OfferToroFeed::OfferToro ToWire(const ServerContext& ctx, const CatalogueOffer& o) {
     std::vector<std::string> categories = SplitList(o.category);
     std::string category = categories.empty() ? std::string("Other") : categories.front();
-    wire::ToroOffer offer;
+    OfferToroFeed::OfferToro offer;
     offer.offer_id = o.offerId;
     offer.offer_name = o.title;
     offer.offer_desc = o.description;
@@ -87,7 +37,6 @@ wire::ToroOffer ToWire(const ServerContext& ctx, const CatalogueOffer& o) {
     offer.image_url_220x124 = offer.image_url;
     offer.countries = SplitList(o.countries);
     offer.platform = "mobile";
-    offer.category.first = category;
     offer.device = "android";
     offer.preview_url =
         o.package.empty() ? std::string() : "https://play.google.com/store/apps/details?id=" + o.package;
@@ -121,7 +70,7 @@ void ServeOfferToro(ServerContext& ctx, const httplib::Request& request, httplib
     if (!offers)
         return AnswerFeed(ctx, response, kFeed, 500, ErrorBody("Internal error"), "application/json",
                           offers.error().message);
-    wire::ToroRoot root;
+    OfferToroFeed::Root root;
     root.query = {query->Text("pubid"), IdValue(query->Text("appid")), country, query->Text("platform")};
     root.response.currency_name = "Coins";
     for (const CatalogueOffer& offer : *offers) root.response.offers.push_back(ToWire(ctx, offer));

@@ -1,47 +1,12 @@
 #include <fmt/format.h>
 
+#include "core/records/PollfishFeed.h"
 #include "net/QueryText.h"
 #include "platform/json/JsonRecord.h"
 #include "server/offers/FeedQuery.h"
 #include "server/offers/FeedRoutes.h"
 #include "server/offers/OfferCatalogue.h"
 #include "server/offers/OfferSchema.h"
-
-namespace offers::wire {
-// What the app sends in "json=".
-struct PollfishRequest {
-    std::string api_key, device_id, request_uuid, ip, timestamp, encryption;
-    std::int32_t version = 0;
-    std::int32_t os = 0;
-    bool always_return_content = false;
-    bool offerwall = false;
-    std::string content_type, locale;
-    bool debug = false;
-};
-
-struct PollfishSurvey {
-    std::int32_t survey_id = 0;
-    std::int32_t survey_cpa = 0;
-    std::string survey_class;
-    std::int32_t survey_ir = 0;
-    std::int32_t survey_loi = 0;
-    std::string survey_lang, reward_name;
-    std::int32_t reward_value = 0;
-    std::string survey_link;
-    std::int32_t remaining_completes = 0;
-};
-
-struct PollfishRoot {
-    std::vector<PollfishSurvey> surveys;
-    bool hasDemographics = false;
-};
-}  // namespace offers::wire
-
-QM_JSON_RECORD(offers::wire::PollfishRequest, api_key, device_id, request_uuid, ip, timestamp, encryption, version, os,
-               always_return_content, offerwall, content_type, locale, debug)
-QM_JSON_RECORD(offers::wire::PollfishSurvey, survey_id, survey_cpa, survey_class, survey_ir, survey_loi, survey_lang,
-               reward_name, reward_value, survey_link, remaining_completes)
-QM_JSON_RECORD(offers::wire::PollfishRoot, surveys, hasDemographics)
 
 namespace offers {
 namespace {
@@ -50,8 +15,8 @@ constexpr std::string_view kFeed = "Pollfish";
 // The reward the survey wall names, per US cent of payout.
 constexpr std::int64_t kRewardPerCent = 10;
 
-wire::PollfishSurvey ToWire(const CatalogueOffer& o, const std::string& requestUuid) {
-    wire::PollfishSurvey survey;
+PollfishFeed::Survey ToWire(const CatalogueOffer& o, const std::string& requestUuid) {
+    PollfishFeed::Survey survey;
     survey.survey_id = IdValue(o.offerId);
     survey.survey_cpa = Clamp32(o.payoutCents);
     survey.survey_class = o.kind;
@@ -72,7 +37,7 @@ void ServePollfish(ServerContext& ctx, const httplib::Request& request, httplib:
     if (!query) return AnswerFeed(ctx, response, kFeed, 400, "Bad request", "text/plain", "malformed query");
     auto record = query->Value("json");
     if (!record) return AnswerFeed(ctx, response, kFeed, 400, "Bad request", "text/plain", "no request record");
-    auto parsed = json::ReadObject<wire::PollfishRequest>(*record);
+    auto parsed = json::ReadObject<PollfishFeed::Request>(*record);
     if (!parsed) return AnswerFeed(ctx, response, kFeed, 400, "Bad request", "text/plain", "unreadable request record");
     if (!SameCredential(parsed->api_key, ctx.settings.providers.pollfish_api_key))
         return AnswerFeed(ctx, response, kFeed, 401, "Invalid api_key", "text/plain", "wrong api key");
@@ -83,7 +48,7 @@ void ServePollfish(ServerContext& ctx, const httplib::Request& request, httplib:
     if (!offers) return AnswerFeed(ctx, response, kFeed, 500, "Internal error", "text/plain", offers.error().message);
     // No survey for this device: an empty answer, which the wall tells apart.
     if (offers->empty()) return AnswerFeed(ctx, response, kFeed, 204, "", "text/plain", "no surveys");
-    wire::PollfishRoot root;
+    PollfishFeed::Root root;
     for (const CatalogueOffer& offer : *offers) root.surveys.push_back(ToWire(offer, parsed->request_uuid));
     AnswerFeed(ctx, response, kFeed, 200, json::WriteObject(root), "application/json",
                fmt::format("{} surveys", root.surveys.size()));

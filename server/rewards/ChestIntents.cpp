@@ -4,30 +4,13 @@
 
 #include <vector>
 
+#include "core/records/ChestInfoCanvasData.h"
 #include "platform/json/JsonRecord.h"
 #include "server/core/ChestKinds.h"
 #include "server/core/Ledger.h"
 #include "server/core/Requests.h"
 #include "server/rewards/RewardWords.h"
 #include "server/rewards/RewardsInputs.h"
-
-namespace rewards::wire {
-// One possible prize, as the chest page reads it.
-struct Prize {
-    std::int32_t id = 0;
-    std::string title;
-    std::string imageUrl;
-    std::string description;
-    std::int32_t ord = 0;
-};
-struct Win {
-    std::int32_t winId = 0;
-    std::int32_t winCoins = 0;
-};
-}  // namespace rewards::wire
-
-QM_JSON_RECORD(rewards::wire::Prize, id, title, imageUrl, description, ord)
-QM_JSON_RECORD(rewards::wire::Win, winId, winCoins)
 
 namespace rewards {
 
@@ -70,11 +53,11 @@ Result<Reply> GetChestInfo(ServerContext& ctx, const IntentCall& call) {
         "SELECT id, title, image, description, ord FROM chest_prizes WHERE chest_type = ?1 ORDER BY ord, id",
         {std::string(kind->type)});
     if (!rows) return Failure(rows.error());
-    std::vector<wire::Prize> prizes;
+    std::vector<ChestInfoCanvasData::Datum> prizes;
     prizes.reserve(rows->size());
     for (const db::Row& row : *rows)
-        prizes.push_back(wire::Prize{Clamp32(row.Int(0)), row.Text(1), PictureLink(ctx, row.Text(2)), row.Text(3),
-                                     Clamp32(row.Int(4))});
+        prizes.push_back(
+            {Clamp32(row.Int(0)), row.Text(1), PictureLink(ctx, row.Text(2)), row.Text(3), Clamp32(row.Int(4))});
     // The chest page reads `data` as an array of prizes, not as a text.
     return Reply::Json(words::kChestItems, json::WriteArray(prizes));
 }
@@ -105,10 +88,12 @@ Result<Reply> OpenChest(ServerContext& ctx, const IntentCall& call) {
     // The chest page reads the whole body as one record whose `data` is a
     // list, so even the refusal carries a null there rather than a text.
     if (!drawn->opened) return Reply::Json(words::kNoChest, "");
-    // The chest page reads winId and winCoins beside `code` and `data` (null:
-    // there is no list to send) in the body.
-    return Reply::JsonWith(words::kChestOpen, "null",
-                           json::WriteObject(wire::Win{Clamp32(drawn->prizeId), Clamp32(drawn->coins)}));
+    // The chest page reads winId and winCoins beside `code` in the body.
+    ChestInfoCanvasData::Root won;
+    won.code = words::kChestOpen;
+    won.winId = Clamp32(drawn->prizeId);
+    won.winCoins = Clamp32(drawn->coins);
+    return Reply::Record(won.code, json::WriteObject(won));
 }
 
 }  // namespace rewards

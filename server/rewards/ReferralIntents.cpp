@@ -4,23 +4,13 @@
 #include <limits>
 #include <string>
 
+#include "core/records/ReferralDashboardBannerData.h"
 #include "platform/json/JsonRecord.h"
 #include "server/ServerLog.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
 #include "server/rewards/RewardWords.h"
 #include "server/rewards/RewardsInputs.h"
-
-namespace rewards::wire {
-// The dashboard's figures, as the referral dashboard reads them.
-struct ReferralFigures {
-    std::string referralCode;
-    std::int32_t referralUses = 0;
-    std::int32_t referralEarnings = 0;
-};
-}  // namespace rewards::wire
-
-QM_JSON_RECORD(rewards::wire::ReferralFigures, referralCode, referralUses, referralEarnings)
 
 namespace rewards {
 
@@ -65,11 +55,11 @@ Result<Reply> ReferralDashboard(ServerContext& ctx, const IntentCall& call) {
     if (!code) return Failure(code.error());
     // The dashboard reads `data` whatever the word; a non-partner gets empty
     // figures rather than a text it cannot read.
-    if (!*code) return Reply::Json(words::kNotReferralPartner, json::WriteObject(wire::ReferralFigures{}));
+    if (!*code) return Reply::Json(words::kNotReferralPartner, json::WriteObject(ReferralDashboardBannerData::Data{}));
     auto figures = db->QueryOne(
         "SELECT COUNT(*), COALESCE(SUM(referrer_cents), 0) FROM referral_uses WHERE referrer = ?1", {user.row});
     if (!figures) return Failure(figures.error());
-    wire::ReferralFigures out{(*code)->Text(0), Clamp32((*figures)->Int(0)), Clamp32((*figures)->Int(1))};
+    ReferralDashboardBannerData::Data out{(*code)->Text(0), Clamp32((*figures)->Int(0)), Clamp32((*figures)->Int(1))};
     return Reply::Json(words::kReferralDashboard, json::WriteObject(out));
 }
 

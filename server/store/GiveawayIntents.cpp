@@ -2,26 +2,11 @@
 
 #include <algorithm>
 
+#include "core/records/StoreClass.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/text/Utf16.h"
 #include "server/core/Ledger.h"
 #include "server/store/StoreInputs.h"
-
-namespace store::wire {
-// One giveaway as the client's store record reads it.
-struct Giveaway {
-    std::int32_t index = 0;
-    std::int32_t id = 0;
-    std::string code, name;
-    std::int32_t entryFee = 0, started = 0, ends = 0;
-    std::string icon;
-    std::int32_t participants = 0, status = 0;
-    std::string winner;
-};
-}  // namespace store::wire
-
-QM_JSON_RECORD(store::wire::Giveaway, index, id, code, name, entryFee, started, ends, icon, participants, status,
-               winner)
 
 namespace store {
 namespace {
@@ -87,13 +72,23 @@ Result<Reply> GetGiveawayListings(ServerContext& ctx, const IntentCall&) {
         "ORDER BY ends <= ?1, CASE WHEN ends > ?1 THEN ends ELSE -ends END, id",
         {now});
     if (!rows) return Failure(rows.error());
-    std::vector<wire::Giveaway> giveaways;
+    std::vector<StoreClass::Giveaway> giveaways;
     giveaways.reserve(rows->size());
     for (const db::Row& r : *rows) {
         bool open = r.Int(5) > now;
-        giveaways.push_back({Int32(static_cast<std::int64_t>(giveaways.size())), Int32(r.Int(0)), r.Text(1), r.Text(2),
-                             Int32(r.Int(3)), Int32(r.Int(4)), Int32(r.Int(5)), PictureLink(ctx, r.Text(6)),
-                             Int32(r.Int(7)), open ? 1 : 0, open ? std::string() : r.Text(8)});
+        StoreClass::Giveaway giveaway;
+        giveaway.index = Int32(static_cast<std::int64_t>(giveaways.size()));
+        giveaway.id = Int32(r.Int(0));
+        giveaway.code = r.Text(1);
+        giveaway.name = r.Text(2);
+        giveaway.entryFee = Int32(r.Int(3));
+        giveaway.started = Int32(r.Int(4));
+        giveaway.ends = Int32(r.Int(5));
+        giveaway.icon = PictureLink(ctx, r.Text(6));
+        giveaway.participants = Int32(r.Int(7));
+        giveaway.status = open ? 1 : 0;
+        giveaway.winner = open ? std::string() : r.Text(8);
+        giveaways.push_back(std::move(giveaway));
     }
     return Reply::Json(kGiveawaysReceived, json::WriteArray(giveaways));
 }

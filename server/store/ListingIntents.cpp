@@ -3,27 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "core/records/StoreClass.h"
 #include "platform/json/JsonRecord.h"
 #include "server/ServerLog.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
 #include "server/core/Random.h"
 #include "server/store/StoreInputs.h"
-
-namespace store::wire {
-// One listing as the client's store record reads it.
-struct Listing {
-    std::int32_t id = 0;
-    std::string type, textId, name, description, deliveryTime;
-    double price = 0;
-    std::string topPrizes, otherPrizes;
-    std::int32_t treshold = 0;
-    std::string icon;
-};
-}  // namespace store::wire
-
-QM_JSON_RECORD(store::wire::Listing, id, type, textId, name, description, deliveryTime, price, topPrizes, otherPrizes,
-               treshold, icon)
 
 namespace store {
 namespace {
@@ -73,11 +59,23 @@ Result<Reply> GetStoreListings(ServerContext& ctx, const IntentCall& call) {
         "treshold, icon FROM store_listings WHERE type = ?1 AND available = 1 ORDER BY position, id",
         {type});
     if (!rows) return Failure(rows.error());
-    std::vector<wire::Listing> listings;
+    std::vector<StoreClass::Listing> listings;
     listings.reserve(rows->size());
-    for (const db::Row& r : *rows)
-        listings.push_back({Int32(r.Int(0)), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5), PriceOf(r.Int(6)),
-                            r.Text(7), r.Text(8), Int32(r.Int(9)), PictureLink(ctx, r.Text(10))});
+    for (const db::Row& r : *rows) {
+        StoreClass::Listing listing;
+        listing.id = Int32(r.Int(0));
+        listing.type = r.Text(1);
+        listing.textId = r.Text(2);
+        listing.name = r.Text(3);
+        listing.description = r.Text(4);
+        listing.deliveryTime = r.Text(5);
+        listing.price = PriceOf(r.Int(6));
+        listing.topPrizes = r.Text(7);
+        listing.otherPrizes = r.Text(8);
+        listing.treshold = Int32(r.Int(9));
+        listing.icon = PictureLink(ctx, r.Text(10));
+        listings.push_back(std::move(listing));
+    }
     return Reply::Json(kListingsReceived, json::WriteArray(listings));
 }
 

@@ -4,23 +4,12 @@
 
 #include <algorithm>
 
+#include "core/records/StoreClass.h"
 #include "platform/json/JsonRecord.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
 #include "server/core/Requests.h"
 #include "server/store/StoreInputs.h"
-
-namespace store::wire {
-// One order as the client's delivery record reads it.
-struct Delivery {
-    std::int32_t id = 0;
-    std::string textId, name;
-    std::int32_t date = 0, status = 0;
-    std::string deliveryDate;
-};
-}  // namespace store::wire
-
-QM_JSON_RECORD(store::wire::Delivery, id, textId, name, date, status, deliveryDate)
 
 namespace store {
 namespace {
@@ -52,7 +41,7 @@ Result<Reply> GetPurchases(ServerContext& ctx, const IntentCall& call) {
         "ORDER BY id DESC LIMIT ?2",
         {call.user->row, kOrdersListed});
     if (!rows) return Failure(rows.error());
-    std::vector<wire::Delivery> orders;
+    std::vector<StoreClass::Delivery> orders;
     orders.reserve(rows->size());
     for (const db::Row& r : *rows)
         orders.push_back({Clamp32(r.Int(0)), r.Text(1), r.Text(2), Clamp32(r.Int(3)), Clamp32(r.Int(4)), r.Text(5)});

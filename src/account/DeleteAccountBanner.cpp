@@ -1,12 +1,12 @@
 #include "account/DeleteAccountBanner.h"
 
-#include "account/ProfileCanvas.h"
 #include "core/BannerController.h"
 #include "core/Controller.h"
 #include "core/PopupFrame.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/text/Utf16.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 std::unique_ptr<Node> DeleteAccountBanner::Template() {
@@ -27,29 +27,26 @@ std::unique_ptr<Node> DeleteAccountBanner::Template() {
 }
 
 void DeleteAccountBanner::SetParent(ProfileCanvas& page) {
-    parent = &page;
-    parentId_ = page.id();
+    parent = Weak<ProfileCanvas>(page);
 }
 
-void DeleteAccountBanner::Start() {
+void DeleteAccountBanner::Awake() {
     controller_ = Controller::Find(engine());
     banner_ = node().GetComponent<BannerController>();
-    if (Node* n = node().Find("inputPassword")) inputPassword = n->As<InputField>();
-    if (Node* n = node().Find("buttonConfirm"))
-        if (auto* b = n->As<Button>()) b->onClick.AddListener([this] { Confirm(); });
-    if (Node* n = node().Find("buttonClose"))
-        if (auto* b = n->As<Button>())
-            b->onClick.AddListener([this] {
-                if (banner_) banner_->OnClose();
-            });
+    Node& root = node();
+    inputPassword = ui::Bind<InputField>(root, "inputPassword");
+    ui::OnClick(root, "buttonConfirm", [this] { Confirm(); });
+    ui::OnClick(root, "buttonClose", [this] {
+        if (banner_) banner_->OnClose();
+    });
 }
 
 void DeleteAccountBanner::Confirm() {
     password = inputPassword ? inputPassword->text : "";
     if (utf16::Length(password) > 3) {
-        if (parent && engine().IsAlive(parentId_)) {
-            parent->password = password;
-            parent->SendDeletionRequest();
+        if (ProfileCanvas* page = parent.get()) {
+            page->password = password;
+            page->SendDeletionRequest();
         }
     } else if (controller_) {
         controller_->DisplayMessage("Oops!", "That password seems to be incorrect");

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "account/ProfileCanvas.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Weak.h"
 
 class BannerController;
 class Controller;
 class Node;
-class ProfileCanvas;
 struct InputField;
 
 class DeleteAccountBanner final : public Component {
@@ -18,19 +19,17 @@ class DeleteAccountBanner final : public Component {
 public:
     static std::unique_ptr<Node> Template();
 
-    void Start() override;
+    void Awake() override;
     void Confirm();
     // The page that opened the popup and sends the request.
     void SetParent(ProfileCanvas& page);
 
-    ProfileCanvas* parent = nullptr;
+    // The popup outlives its page by a frame when the page changes.
+    Weak<ProfileCanvas> parent;
     InputField* inputPassword = nullptr;
     std::string password;
 
 private:
-    // The popup outlives its page by a frame when the page changes: the
-    // parent is used only while this id is alive.
-    ObjectId parentId_ = 0;
     Controller* controller_ = nullptr;  // lives for the whole run
     BannerController* banner_ = nullptr;
 };

@@ -6,10 +6,10 @@
 #include "core/Controller.h"
 #include "core/PopupFrame.h"
 #include "net/Intents.h"
-#include "net/NETREK.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 namespace {
@@ -26,12 +26,12 @@ std::unique_ptr<Node> DetailsEditor::MakeFrame(std::string name, std::string tit
     return root;
 }
 
-void DetailsEditor::AddField(Node& root, std::string caption, std::string inputName, std::string placeholder) {
+InputField& DetailsEditor::AddField(Node& root, std::string caption, std::string inputName, std::string placeholder) {
     Node& card = PopupFrame::Card(root);
     // inputFirstName is captioned by textFirstNameCaption.
     const std::string what = inputName.substr(std::string_view("input").size());
     card.AddChild(ui::Text("text" + what + "Caption", std::move(caption), 14, Colors::Grey));
-    card.AddChild(ui::Input(std::move(inputName), std::move(placeholder)));
+    return *card.AddChild(ui::Input(std::move(inputName), std::move(placeholder))).As<InputField>();
 }
 
 void DetailsEditor::AddButtons(Node& root) {
@@ -40,32 +40,22 @@ void DetailsEditor::AddButtons(Node& root) {
     row.AddChild(ui::MakeButton("buttonApply", "Apply"));
 }
 
-void DetailsEditor::Start() {
+void DetailsEditor::Awake() {
     controller_ = Controller::Find(engine());
     scriptBannerController = node().GetComponent<BannerController>();
     netrek = node().GetComponent<NETREK>();
     SV.emplace(StringValidator::For(engine().platform()));
-    buttonApply = node().Find("buttonApply");
-    buttonDiscard = node().Find("buttonDiscard");
-    Button* apply = buttonApply ? buttonApply->As<Button>() : nullptr;
-    Button* discard = buttonDiscard ? buttonDiscard->As<Button>() : nullptr;
-    if (apply) apply->onClick.AddListener([this] { Apply(); });
-    if (discard)
-        discard->onClick.AddListener([this] {
-            if (scriptBannerController) scriptBannerController->OnClose();
-        });
-    if (!controller_ || !scriptBannerController || !netrek || !apply || !discard) {
-        engine().platform().log.Error(fmt::format("{}: the popup is missing its controls", TypeName()));
-        return;
-    }
-    Refresh();
+    Node& root = node();
+    buttonApply = ui::Bind<Node>(root, "buttonApply");
+    buttonDiscard = ui::Bind<Node>(root, "buttonDiscard");
+    ui::OnClick(root, "buttonApply", [this] { Apply(); });
+    ui::OnClick(root, "buttonDiscard", [this] {
+        if (scriptBannerController) scriptBannerController->OnClose();
+    });
 }
 
-InputField* DetailsEditor::BindInput(std::string_view name) {
-    Node* n = node().Find(name);
-    InputField* input = n ? n->As<InputField>() : nullptr;
-    if (!input) engine().platform().log.Error(fmt::format("{}: no input field \"{}\"", TypeName(), name));
-    return input;
+void DetailsEditor::Start() {
+    if (controller_) Refresh();
 }
 
 std::string DetailsEditor::Decoded(std::string_view base64) const {
@@ -100,14 +90,17 @@ void DetailsEditor::Apply() {
 }
 
 void DetailsEditor::Update() {
-    if (!netrek || netrek->fetch.empty()) return;
-    if (controller_ && netrek->r.code == SuccessWord()) {
-        if (scriptBannerController) scriptBannerController->OnClose();
-        Store(*controller_);
-        controller_->Save();
-        controller_->DisplayMessage("Hooray!", std::string(SuccessMessage()));
-    }
-    netrek->fetch.clear();
+    if (!netrek) return;
+    if (auto got = netrek->Take()) HandleResponse(*got);
+}
+
+// Any other answer leaves the popup waiting with its buttons unusable.
+void DetailsEditor::HandleResponse(const NETREK::Captured& got) {
+    if (!controller_ || got.record.code != SuccessWord()) return;
+    if (scriptBannerController) scriptBannerController->OnClose();
+    Store(*controller_);
+    controller_->Save();
+    controller_->DisplayMessage("Hooray!", std::string(SuccessMessage()));
 }
 
 void DetailsEditor::UpdateButton(Node* button, bool interactable, const std::string& text) {

@@ -10,21 +10,23 @@
 #include <string>
 #include <string_view>
 
+#include "net/NETREK.h"
 #include "net/StringValidator.h"
 #include "platform/engine/Component.h"
 
 class BannerController;
 class Controller;
-class NETREK;
 class Node;
 struct InputField;
 
 class DetailsEditor : public Component {
 public:
+    // The shared handles; an editor's own Awake calls it first, then binds its inputs.
+    void Awake() override;
     void Start() override;
     void Update() override;
 
-    // Fills the inputs from the state; runs when the popup is created.
+    // Fills the inputs from the state; runs on the popup's first frame.
     virtual void Refresh() = 0;
     void Apply();
     virtual bool ValidateInfo() = 0;
@@ -44,7 +46,7 @@ public:
     // editor adds its fields to the card, then AddButtons().
     static std::unique_ptr<Node> MakeFrame(std::string name, std::string title);
     // A caption over an input field, in the frame's card.
-    static void AddField(Node& root, std::string caption, std::string inputName, std::string placeholder);
+    static InputField& AddField(Node& root, std::string caption, std::string inputName, std::string placeholder);
     static void AddButtons(Node& root);
 
 protected:
@@ -58,11 +60,12 @@ protected:
     virtual std::string_view SuccessWord() const = 0;
     virtual std::string_view SuccessMessage() const = 0;
 
-    // Binds an input of the popup; null (and an error line) when it is missing.
-    InputField* BindInput(std::string_view name);
     // The text a stored Base64 field holds; empty when it is not Base64.
     std::string Decoded(std::string_view base64) const;
     std::string Url() const;
 
     Controller* controller_ = nullptr;  // lives for the whole run
+
+private:
+    void HandleResponse(const NETREK::Captured& got);
 };

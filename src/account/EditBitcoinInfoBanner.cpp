@@ -4,6 +4,7 @@
 #include "net/Intents.h"
 #include "net/NETREK.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ std::unique_ptr<Node> EditBitcoinInfoBanner::Template() {
     return root;
 }
 
-void EditBitcoinInfoBanner::Start() {
-    inputBitcoinAddress = BindInput("inputBitcoinAddress");
-    DetailsEditor::Start();
+void EditBitcoinInfoBanner::Awake() {
+    DetailsEditor::Awake();
+    inputBitcoinAddress = ui::Bind<InputField>(node(), "inputBitcoinAddress");
 }
 
 void EditBitcoinInfoBanner::Refresh() {

@@ -4,6 +4,7 @@
 #include "net/Intents.h"
 #include "net/NETREK.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 
 std::unique_ptr<Node> EditPaypalInfoBanner::Template() {
     auto root = MakeFrame("EditPaypalInfoBanner", "PayPal info");
@@ -13,9 +14,9 @@ std::unique_ptr<Node> EditPaypalInfoBanner::Template() {
     return root;
 }
 
-void EditPaypalInfoBanner::Start() {
-    inputPaypalEmail = BindInput("inputPaypalEmail");
-    DetailsEditor::Start();
+void EditPaypalInfoBanner::Awake() {
+    DetailsEditor::Awake();
+    inputPaypalEmail = ui::Bind<InputField>(node(), "inputPaypalEmail");
 }
 
 void EditPaypalInfoBanner::Refresh() {

@@ -12,7 +12,7 @@ class EditPaypalInfoBanner final : public DetailsEditor {
 public:
     static std::unique_ptr<Node> Template();
 
-    void Start() override;
+    void Awake() override;
     void Refresh() override;
     bool ValidateInfo() override;
     void Send() override;

@@ -4,6 +4,7 @@
 #include "net/Intents.h"
 #include "net/NETREK.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 
 namespace {
 
@@ -17,21 +18,20 @@ std::unique_ptr<Node> EditPersonalInfoBanner::Template() {
     auto root = MakeFrame("EditPersonalInfoBanner", "Personal info");
     AddField(*root, "First name", "inputFirstName", "First name");
     AddField(*root, "Last name", "inputLastName", "Last name");
-    AddField(*root, "E-mail address", "inputEmail", "E-mail address");
+    // The account's address is changed nowhere in the app.
+    AddField(*root, "E-mail address", "inputEmail", "E-mail address").usable = false;
     AddField(*root, "Phone number", "inputPhoneNumber", "Phone number");
     AddButtons(*root);
     root->AddComponent<EditPersonalInfoBanner>();
     return root;
 }
 
-void EditPersonalInfoBanner::Start() {
-    inputFirstName = BindInput("inputFirstName");
-    inputLastName = BindInput("inputLastName");
-    inputEmail = BindInput("inputEmail");
-    inputPhoneNumber = BindInput("inputPhoneNumber");
-    // The account's address is changed nowhere in the app.
-    if (inputEmail) inputEmail->usable = false;
-    DetailsEditor::Start();
+void EditPersonalInfoBanner::Awake() {
+    DetailsEditor::Awake();
+    inputFirstName = ui::Bind<InputField>(node(), "inputFirstName");
+    inputLastName = ui::Bind<InputField>(node(), "inputLastName");
+    inputEmail = ui::Bind<InputField>(node(), "inputEmail");
+    inputPhoneNumber = ui::Bind<InputField>(node(), "inputPhoneNumber");
 }
 
 void EditPersonalInfoBanner::Refresh() {

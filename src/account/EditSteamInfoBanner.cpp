@@ -4,6 +4,7 @@
 #include "net/Intents.h"
 #include "net/NETREK.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 
 std::unique_ptr<Node> EditSteamInfoBanner::Template() {
     auto root = MakeFrame("EditSteamInfoBanner", "Steam info");
@@ -14,10 +15,10 @@ std::unique_ptr<Node> EditSteamInfoBanner::Template() {
     return root;
 }
 
-void EditSteamInfoBanner::Start() {
-    inputSteamProfileURL = BindInput("inputSteamProfileURL");
-    inputSteamTradeURL = BindInput("inputSteamTradeURL");
-    DetailsEditor::Start();
+void EditSteamInfoBanner::Awake() {
+    DetailsEditor::Awake();
+    inputSteamProfileURL = ui::Bind<InputField>(node(), "inputSteamProfileURL");
+    inputSteamTradeURL = ui::Bind<InputField>(node(), "inputSteamTradeURL");
 }
 
 void EditSteamInfoBanner::Refresh() {

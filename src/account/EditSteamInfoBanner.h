@@ -14,7 +14,7 @@ class EditSteamInfoBanner final : public DetailsEditor {
 public:
     static std::unique_ptr<Node> Template();
 
-    void Start() override;
+    void Awake() override;
     void Refresh() override;
     bool ValidateInfo() override { return true; }
     void Send() override;

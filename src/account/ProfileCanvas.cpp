@@ -16,10 +16,10 @@
 #include "core/SelectCountryBanner.h"
 #include "core/WriteLabel.h"
 #include "net/Intents.h"
-#include "net/NETREK.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 namespace {
@@ -109,19 +109,16 @@ std::unique_ptr<Node> ProfileCanvas::Template() {
     return root;
 }
 
-void ProfileCanvas::Start() {
+void ProfileCanvas::Awake() {
     controller_ = Controller::Find(engine());
     netrek = node().GetComponent<NETREK>();
     SV.emplace(StringValidator::For(engine().platform()));
     deleteAccountBanner = &DeleteAccountBanner::Template;
-    if (Node* n = node().Find("textCountryName")) textCountryName = n->As<Label>();
-    auto bind = [this](std::string_view name, auto action) {
-        if (Node* n = node().Find(name))
-            if (auto* b = n->As<Button>()) b->onClick.AddListener(action);
-    };
-    bind("buttonLogOut", [this] { LogOut(0); });
-    bind("buttonDeleteAccount", [this] { DeleteAccount(); });
-    bind("buttonChangeCountry", [this] { ChangeCountry(); });
+    Node& root = node();
+    textCountryName = ui::Bind<Label>(root, "textCountryName");
+    ui::OnClick(root, "buttonLogOut", [this] { LogOut(0); });
+    ui::OnClick(root, "buttonDeleteAccount", [this] { DeleteAccount(); });
+    ui::OnClick(root, "buttonChangeCountry", [this] { ChangeCountry(); });
 }
 
 void ProfileCanvas::Update() {
@@ -133,14 +130,17 @@ void ProfileCanvas::Update() {
                                                                            : kNoCountry;
         if (textCountryName->text != shown) textCountryName->text = shown;
     }
-    if (!netrek || netrek->fetch.empty()) return;
-    if (netrek->r.code == "successDelete")
+    if (!netrek) return;
+    if (auto got = netrek->Take()) HandleResponse(*got);
+}
+
+void ProfileCanvas::HandleResponse(const NETREK::Captured& got) {
+    if (got.record.code == "successDelete")
         LogOut(1);
-    else if (netrek->r.code == "incorrectPassword")
+    else if (got.record.code == "incorrectPassword")
         controller_->DisplayMessage("Oops!", "That password seems to be incorrect");
     else
-        controller_->DisplayMessage("Client Error", "Unexpected error. Restart the app. " + netrek->fetch);
-    netrek->fetch.clear();
+        controller_->DisplayMessage("Client Error", "Unexpected error. Restart the app. " + got.text);
 }
 
 void ProfileCanvas::DeleteAccount() {
@@ -152,9 +152,6 @@ void ProfileCanvas::DeleteAccount() {
 void ProfileCanvas::SendDeletionRequest() {
     if (!controller_ || !netrek) return;
     password = SV->SHA256(password);
-    // A body that is not a response record leaves the previous answer in
-    // place; clearing it keeps an old "incorrectPassword" from being read again.
-    netrek->r = {};
     Intents::Send(*netrek, Intents::EndpointUrl(engine().platform().settings), Intents::Id::DeleteAccount,
                   Intents::DeleteAccount(*SV, controller_->userId, password));
 }

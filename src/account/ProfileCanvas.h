@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/Templates.h"
+#include "net/NETREK.h"
 #include "net/StringValidator.h"
 #include "platform/engine/Component.h"
 
 class Controller;
-class NETREK;
 class Node;
 struct Label;
 
@@ -23,7 +23,7 @@ class ProfileCanvas final : public Component {
 public:
     static std::unique_ptr<Node> Template();
 
-    void Start() override;
+    void Awake() override;
     void Update() override;
 
     // 0: the user logged out; 1: the account was deleted; other: no message.
@@ -42,5 +42,7 @@ public:
     Label* textCountryName = nullptr;
 
 private:
+    void HandleResponse(const NETREK::Captured& got);
+
     Controller* controller_ = nullptr;  // lives for the whole run
 };

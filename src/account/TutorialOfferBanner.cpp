@@ -7,6 +7,7 @@
 #include "core/WriteLabel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 std::unique_ptr<Node> TutorialOfferBanner::Template() {
@@ -28,23 +29,15 @@ std::unique_ptr<Node> TutorialOfferBanner::Template() {
 }
 
 void TutorialOfferBanner::Awake() {
-    scriptBannerController = node().GetComponent<BannerController>();
-    if (Node* n = node().Find("buttonSkipTutorialOffer"))
-        if (Button* b = n->As<Button>()) b->onClick.AddListener([this] { SkipTutorialOffer(); });
-    if (Node* n = node().Find("buttonClose"))
-        if (Button* b = n->As<Button>())
-            b->onClick.AddListener([this] {
-                if (scriptBannerController) scriptBannerController->FadeOut();
-            });
-}
-
-void TutorialOfferBanner::Start() {
     controller_ = Controller::Find(engine());
+    scriptBannerController = node().GetComponent<BannerController>();
+    ui::OnClick(node(), "buttonSkipTutorialOffer", [this] { SkipTutorialOffer(); });
+    ui::OnClick(node(), "buttonClose", [this] {
+        if (scriptBannerController) scriptBannerController->FadeOut();
+    });
 }
 
 void TutorialOfferBanner::SkipTutorialOffer() {
-    // A press before the popup's first frame still reaches the state.
-    if (!controller_) controller_ = Controller::Find(engine());
     if (controller_) {
         controller_->finishedTutorialOffer = 1;
         controller_->Save();

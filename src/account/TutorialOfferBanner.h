@@ -16,10 +16,7 @@ class TutorialOfferBanner final : public Component {
 public:
     static std::unique_ptr<Node> Template();
 
-    // Binds the buttons as soon as the popup exists, so a press in the
-    // frame it opens in already counts.
     void Awake() override;
-    void Start() override;
     void SkipTutorialOffer();
 
     BannerController* scriptBannerController = nullptr;

@@ -4,10 +4,10 @@
 #include "core/PageFrame.h"
 #include "core/WriteLabel.h"
 #include "net/Intents.h"
-#include "net/NETREK.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 namespace {
@@ -64,18 +64,18 @@ std::unique_ptr<Node> TutorialOfferCanvas::Template() {
     return root;
 }
 
-void TutorialOfferCanvas::Start() {
+void TutorialOfferCanvas::Awake() {
     controller_ = Controller::Find(engine());
     netrek = node().GetComponent<NETREK>();
     SV.emplace(StringValidator::For(engine().platform()));
-
-    for (Node* n : node().FindAll("dropwdown"))
-        if (Dropdown* d = n->As<Dropdown>()) dropwdown.push_back(d);
+    Node& root = node();
+    dropwdown = ui::BindAll<Dropdown>(root, "dropwdown");
     answers.assign(dropwdown.size(), 0);
+    buttonFinish = ui::Bind<Node>(root, "buttonFinish");
+    ui::OnClick(root, "buttonFinish", [this] { Finish(); });
+}
 
-    buttonFinish = node().Find("buttonFinish");
-    if (Button* b = buttonFinish ? buttonFinish->As<Button>() : nullptr) b->onClick.AddListener([this] { Finish(); });
-
+void TutorialOfferCanvas::Start() {
     transaction.name = "Completed the Tutorial Offer";
     transaction.provider = "Quillmark";
     transaction.offerId = "quillmark_tutorialoffer";
@@ -88,16 +88,14 @@ void TutorialOfferCanvas::Start() {
 }
 
 void TutorialOfferCanvas::Update() {
-    if (!netrek || netrek->fetch.empty()) return;
-    HandleResponse();
-    netrek->fetch.clear();
-    netrek->r = NETREK::Response{};
+    if (!netrek) return;
+    if (auto got = netrek->Take()) HandleResponse(*got);
 }
 
-void TutorialOfferCanvas::HandleResponse() {
+void TutorialOfferCanvas::HandleResponse(const NETREK::Captured& got) {
     if (!controller_) return;
     Controller& c = *controller_;
-    const std::string& code = netrek->r.code;
+    const std::string& code = got.record.code;
     if (code == "tutorialOfferFinished") {
         const std::int32_t reward = c.tutorialOfferReward;
         c.finishedTutorialOffer = 1;

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/records/OfferClass.h"
+#include "net/NETREK.h"
 #include "net/StringValidator.h"
 #include "platform/engine/Component.h"
 
 class Controller;
-class NETREK;
 class Node;
 struct Dropdown;
 
@@ -24,6 +24,7 @@ class TutorialOfferCanvas final : public Component {
 public:
     static std::unique_ptr<Node> Template();
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -41,7 +42,7 @@ public:
     NETREK* netrek = nullptr;
 
 private:
-    void HandleResponse();
+    void HandleResponse(const NETREK::Captured& got);
 
     Controller* controller_ = nullptr;  // lives for the whole run
 };

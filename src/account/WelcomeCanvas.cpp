@@ -5,11 +5,11 @@
 #include "core/PageController.h"
 #include "core/PageFrame.h"
 #include "net/Intents.h"
-#include "net/NETREK.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/text/NetNumber.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 namespace {
@@ -25,16 +25,6 @@ std::unique_ptr<Node> Form(std::string name, std::string title, std::string info
     form->AddChild(ui::Title("textTitle", std::move(title)));
     form->AddChild(ui::Text("textInfo", std::move(info), 16, Colors::DarkGrey, Align::Center));
     return form;
-}
-
-PageController* BindForm(Node& root, std::string_view name) {
-    Node* n = root.Find(name);
-    return n ? n->GetComponent<PageController>() : nullptr;
-}
-
-InputField* BindInput(Node& root, std::string_view name) {
-    Node* n = root.Find(name);
-    return n ? n->As<InputField>() : nullptr;
 }
 
 std::string TextOf(const InputField* field) {
@@ -78,41 +68,33 @@ std::unique_ptr<Node> WelcomeCanvas::Template() {
     return root;
 }
 
-void WelcomeCanvas::Start() {
+void WelcomeCanvas::Awake() {
     controller_ = Controller::Find(engine());
     netrek = node().GetComponent<NETREK>();
     SV.emplace(StringValidator::For(engine().platform()));
 
     Node& root = node();
-    formWelcomeEmail = BindForm(root, "formWelcomeEmail");
-    formPasswordCreate = BindForm(root, "formPasswordCreate");
-    formPasswordInput = BindForm(root, "formPasswordInput");
-    formAccountCreated = BindForm(root, "formAccountCreated");
-    inputEmail = BindInput(root, "inputEmail");
-    inputPasswordCreate = BindInput(root, "inputPasswordCreate");
-    inputPasswordCreateConfirm = BindInput(root, "inputPasswordCreateConfirm");
-    inputPasswordLogin = BindInput(root, "inputPasswordLogin");
-    buttonProceed = root.Find("buttonProceed");
-
-    if (Button* b = buttonProceed ? buttonProceed->As<Button>() : nullptr)
-        b->onClick.AddListener([this] { Proceed(); });
-    if (Node* tos = root.Find("buttonViewTOS"))
-        if (Button* b = tos->As<Button>()) b->onClick.AddListener([this] { ViewTOS(); });
+    formWelcomeEmail = ui::Bind<PageController>(root, "formWelcomeEmail");
+    formPasswordCreate = ui::Bind<PageController>(root, "formPasswordCreate");
+    formPasswordInput = ui::Bind<PageController>(root, "formPasswordInput");
+    formAccountCreated = ui::Bind<PageController>(root, "formAccountCreated");
+    inputEmail = ui::Bind<InputField>(root, "inputEmail");
+    inputPasswordCreate = ui::Bind<InputField>(root, "inputPasswordCreate");
+    inputPasswordCreateConfirm = ui::Bind<InputField>(root, "inputPasswordCreateConfirm");
+    inputPasswordLogin = ui::Bind<InputField>(root, "inputPasswordLogin");
+    buttonProceed = ui::Bind<Node>(root, "buttonProceed");
+    ui::OnClick(root, "buttonProceed", [this] { Proceed(); });
+    ui::OnClick(root, "buttonViewTOS", [this] { ViewTOS(); });
 }
 
 void WelcomeCanvas::Update() {
-    if (!netrek || netrek->fetch.empty()) return;
-    HandleResponse();
-    netrek->fetch.clear();
-    // A later body that is not a response record keeps the old record in the
-    // runner; cleared, it reads as the unexpected answer it is instead of
-    // replaying this step.
-    netrek->r = NETREK::Response{};
+    if (!netrek) return;
+    if (auto got = netrek->Take()) HandleResponse(*got);
 }
 
-void WelcomeCanvas::HandleResponse() {
-    const std::string code = netrek->r.code;
-    const std::string data = netrek->r.data;
+void WelcomeCanvas::HandleResponse(const NETREK::Captured& got) {
+    const std::string& code = got.record.code;
+    const std::string& data = got.record.data;
     if (code == "eMailNotExists") {
         ShowForm(formWelcomeEmail, formPasswordCreate);
         UpdateButton(buttonProceed, true, "Proceed");
@@ -137,7 +119,7 @@ void WelcomeCanvas::HandleResponse() {
     } else {
         // A body that is no response record has been logged by the runner.
         if (!code.empty()) engine().platform().log.Debug("Welcome page: unexpected status word \"" + code + "\"");
-        if (controller_) controller_->DisplayMessage("Error", std::string(kUnexpected) + " " + netrek->fetch);
+        if (controller_) controller_->DisplayMessage("Error", std::string(kUnexpected) + " " + got.text);
     }
 }
 

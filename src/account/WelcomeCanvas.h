@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "net/NETREK.h"
 #include "net/StringValidator.h"
 #include "platform/engine/Component.h"
 
 class Controller;
-class NETREK;
 class Node;
 class PageController;
 struct InputField;
@@ -23,7 +23,7 @@ class WelcomeCanvas final : public Component {
 public:
     static std::unique_ptr<Node> Template();
 
-    void Start() override;
+    void Awake() override;
     void Update() override;
 
     void Proceed();
@@ -36,7 +36,7 @@ public:
     void SendEmailToServer();
     void SendCreatePasswordToServer();
     void SendLoginPasswordToServer();
-    // `type` is "register" or "login"; the flat response text of `r.data`.
+    // `type` is "register" or "login"; `response` is the flat text of the answer's `data`.
     void DataCollector(const std::string& response, const std::string& type);
     void FinishAuthLogin();
     void FinishAuthRegister();
@@ -60,7 +60,7 @@ public:
     NETREK* netrek = nullptr;
 
 private:
-    void HandleResponse();
+    void HandleResponse(const NETREK::Captured& got);
     // Hides `from` and fades `to` in.
     static void ShowForm(PageController* from, PageController* to);
     void FinishAuth();

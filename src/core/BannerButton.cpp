@@ -1,5 +1,6 @@
 #include "core/BannerButton.h"
 
+#include "core/Controller.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 
@@ -8,5 +9,9 @@ void BannerButton::Awake() {
 }
 
 void BannerButton::Action() {
-    if (popup) engine().Instantiate(popup(), Layer::Popup);
+    if (const PopupId* id = std::get_if<PopupId>(&popup)) {
+        if (Controller* controller = Controller::Find(engine())) controller->OpenPopup(*id);
+        return;
+    }
+    if (const Template& t = std::get<Template>(popup)) engine().Instantiate(t(), Layer::Popup);
 }

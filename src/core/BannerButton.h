@@ -1,5 +1,9 @@
 #pragma once
-// On a button: opens a new instance of a popup template over the current page.
+// On a button: opens a new instance of a popup over the current page, either
+// a template of the page's own folder or a registered popup by its id (how a
+// page opens a popup that another folder owns).
+
+#include <variant>
 
 #include "core/Templates.h"
 #include "platform/engine/Component.h"
@@ -9,9 +13,10 @@ class BannerButton final : public Component {
 
 public:
     explicit BannerButton(Template popup) : popup(std::move(popup)) {}
+    explicit BannerButton(PopupId popup) : popup(popup) {}
 
     void Awake() override;
     void Action();
 
-    Template popup;
+    std::variant<Template, PopupId> popup;
 };

@@ -80,15 +80,19 @@ void Controller::AuthFinished() {
     if (adController) adController->RequestBanner();
 }
 
-void Controller::DisplayRatingBanner() {
-    if (templates.popups.rating) OpenPopup(templates.popups.rating);
-}
+void Controller::DisplayRatingBanner() { OpenPopup(PopupId::rating); }
 
-Node& Controller::OpenPopup(const Template& popupTemplate) {
-    return engine().Instantiate(popupTemplate(), Layer::Popup);
+Node* Controller::OpenPopup(PopupId id) {
+    const Template& popupTemplate = templates.popups[id];
+    if (!popupTemplate) {
+        platform().log.Error(fmt::format("No template for popup \"{}\"", PopupName(id)));
+        return nullptr;
+    }
+    return &engine().Instantiate(popupTemplate(), Layer::Popup);
 }
 
 void Controller::DisplayMessage(const std::string& title, const std::string& message) {
-    Node& popup = OpenPopup(templates.popups.message);
-    if (auto* banner = popup.GetComponent<GeneralMessageBanner>()) banner->Display(title, message);
+    Node* popup = OpenPopup(PopupId::message);
+    if (!popup) return;
+    if (auto* banner = popup->GetComponent<GeneralMessageBanner>()) banner->Display(title, message);
 }

@@ -16,6 +16,7 @@
 #include "core/records/ProviderFeeds.h"
 #include "core/records/StoreClass.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Weak.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Widget.h"
 
@@ -56,6 +57,9 @@ public:
     void GetGoogleAdvertisingID();
 
     // --- popups ---
+    // Opens a registered popup over the page; null (with an error line) when
+    // the application has no template for it.
+    Node* OpenPopup(PopupId id);
     void DisplayMessage(const std::string& title, const std::string& message);
     void DisplayWonChest(const std::string& type);
     void DisplayRatingBanner();
@@ -128,7 +132,7 @@ public:
 
     // Pages
     std::string page;
-    Node* objectPage = nullptr;
+    Weak<Node> objectPage;
 
     // Provider switches (1 = enabled)
     std::int32_t enableAdgatemedia = 1, enableIronsrc = 1, enableAdgem = 1, enableOffertoro = 1, enableAyet = 1,
@@ -174,6 +178,5 @@ public:
     std::string googleAdvertisingId;
 
 private:
-    Node& OpenPopup(const Template& popupTemplate);
     Platform& platform() const;
 };

@@ -1,6 +1,7 @@
 // Page switching, the back key and the bottom-menu highlight.
 
 #include <array>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -10,76 +11,65 @@
 
 namespace {
 
-struct Route {
-    std::string_view name;
-    Template PageTemplates::*pageTemplate;
-    int menuButton;                           // -1: the highlight is not changed
-    std::int32_t Controller::*providerSwitch;  // null: always allowed
-};
-
 constexpr int kNoMenu = -1;
 
-const std::array kRoutes{
-    Route{"launching", &PageTemplates::launch, kNoMenu, nullptr},
-    Route{"welcome", &PageTemplates::welcome, kNoMenu, nullptr},
-    Route{"home", &PageTemplates::home, 0, nullptr},
-    Route{"coins", &PageTemplates::coins, 1, nullptr},
-    Route{"withdraw", &PageTemplates::store, 2, nullptr},
-    Route{"transactions", &PageTemplates::transactions, 3, nullptr},
-    Route{"inventory", &PageTemplates::transactions, 3, nullptr},
-    Route{"profile", &PageTemplates::profile, 4, nullptr},
-    Route{"tutorialOffer", &PageTemplates::tutorialOffer, kNoMenu, nullptr},
-    Route{"viewListings", &PageTemplates::listings, kNoMenu, nullptr},
-    Route{"viewListing", &PageTemplates::listing, kNoMenu, nullptr},
-    Route{"viewGiveaways", &PageTemplates::giveaways, kNoMenu, nullptr},
-    Route{"withdrawPaypal", &PageTemplates::withdrawPaypal, kNoMenu, nullptr},
-    Route{"chestInfo", &PageTemplates::chest, kNoMenu, nullptr},
-    Route{"myOffers", &PageTemplates::myOffers, kNoMenu, nullptr},
-    Route{"adminDashboard", &PageTemplates::adminDashboard, kNoMenu, nullptr},
-    Route{"aboutUs", &PageTemplates::aboutUs, kNoMenu, nullptr},
-    Route{"offersAdgatemedia", &PageTemplates::offersAdgatemedia, kNoMenu, &Controller::enableAdgatemedia},
-    Route{"offersIronsource", &PageTemplates::offersIronsource, kNoMenu, &Controller::enableIronsrc},
-    Route{"offersAdgem", &PageTemplates::offersAdgem, kNoMenu, &Controller::enableAdgem},
-    Route{"offersOffertoro", &PageTemplates::offersOffertoro, kNoMenu, &Controller::enableOffertoro},
-    Route{"offersAyet", &PageTemplates::offersAyet, kNoMenu, &Controller::enableAyet},
-    Route{"offersZelvora", &PageTemplates::offersZelvora, kNoMenu, &Controller::enableZelvora},
-    Route{"offersPollfish", &PageTemplates::offersPollfish, kNoMenu, &Controller::enablePollfish},
+// One row per page, in PageId order: its name, the menu button it lights,
+// the provider switch that must be on, and where the back key leads.
+struct Route {
+    PageId id;
+    std::string_view name;
+    int menuButton;                            // kNoMenu: the highlight is not changed
+    std::int32_t Controller::*providerSwitch;  // null: always allowed
+    std::optional<PageId> back;                // none: the back key is refused
 };
 
-const Route* FindRoute(std::string_view name) {
-    for (const Route& r : kRoutes)
-        if (r.name == name) return &r;
-    return nullptr;
+using enum PageId;
+
+constexpr std::array<Route, static_cast<std::size_t>(PageId::count)> kRoutes{{
+    {launching, "launching", kNoMenu, nullptr, std::nullopt},
+    {welcome, "welcome", kNoMenu, nullptr, std::nullopt},
+    {home, "home", 0, nullptr, std::nullopt},
+    {coins, "coins", 1, nullptr, home},
+    {withdraw, "withdraw", 2, nullptr, home},
+    {transactions, "transactions", 3, nullptr, home},
+    {inventory, "inventory", 3, nullptr, home},
+    {profile, "profile", 4, nullptr, home},
+    {tutorialOffer, "tutorialOffer", kNoMenu, nullptr, coins},
+    {viewListings, "viewListings", kNoMenu, nullptr, withdraw},
+    {viewListing, "viewListing", kNoMenu, nullptr, std::nullopt},
+    {viewGiveaways, "viewGiveaways", kNoMenu, nullptr, withdraw},
+    {withdrawPaypal, "withdrawPaypal", kNoMenu, nullptr, withdraw},
+    {chestInfo, "chestInfo", kNoMenu, nullptr, std::nullopt},
+    {myOffers, "myOffers", kNoMenu, nullptr, coins},
+    {adminDashboard, "adminDashboard", kNoMenu, nullptr, std::nullopt},
+    {aboutUs, "aboutUs", kNoMenu, nullptr, home},
+    {offersAdgatemedia, "offersAdgatemedia", kNoMenu, &Controller::enableAdgatemedia, coins},
+    {offersIronsource, "offersIronsource", kNoMenu, &Controller::enableIronsrc, coins},
+    {offersAdgem, "offersAdgem", kNoMenu, &Controller::enableAdgem, coins},
+    {offersOffertoro, "offersOffertoro", kNoMenu, &Controller::enableOffertoro, coins},
+    {offersAyet, "offersAyet", kNoMenu, &Controller::enableAyet, coins},
+    {offersZelvora, "offersZelvora", kNoMenu, &Controller::enableZelvora, coins},
+    {offersPollfish, "offersPollfish", kNoMenu, &Controller::enablePollfish, coins},
+}};
+
+constexpr bool RoutesInIdOrder() {
+    for (std::size_t i = 0; i < kRoutes.size(); ++i)
+        if (static_cast<std::size_t>(kRoutes[i].id) != i) return false;
+    return true;
 }
+static_assert(RoutesInIdOrder(), "kRoutes must list every PageId once, in order");
 
-// Where the back key leads from each page; pages not listed refuse it.
-struct BackRoute {
-    std::string_view from;
-    std::string_view to;
-};
-
-constexpr std::array kBackRoutes{
-    BackRoute{"coins", "home"},
-    BackRoute{"withdraw", "home"},
-    BackRoute{"transactions", "home"},
-    BackRoute{"inventory", "home"},
-    BackRoute{"profile", "home"},
-    BackRoute{"aboutUs", "home"},
-    BackRoute{"offersAdgatemedia", "coins"},
-    BackRoute{"offersIronsource", "coins"},
-    BackRoute{"offersAdgem", "coins"},
-    BackRoute{"offersOffertoro", "coins"},
-    BackRoute{"offersAyet", "coins"},
-    BackRoute{"offersZelvora", "coins"},
-    BackRoute{"offersPollfish", "coins"},
-    BackRoute{"myOffers", "coins"},
-    BackRoute{"tutorialOffer", "coins"},
-    BackRoute{"viewListings", "withdraw"},
-    BackRoute{"viewGiveaways", "withdraw"},
-    BackRoute{"withdrawPaypal", "withdraw"},
-};
+const Route& RouteOf(PageId id) { return kRoutes[static_cast<std::size_t>(id)]; }
 
 }  // namespace
+
+std::string_view PageName(PageId id) { return RouteOf(id).name; }
+
+std::optional<PageId> PageByName(std::string_view name) {
+    for (const Route& r : kRoutes)
+        if (r.name == name) return r.id;
+    return std::nullopt;
+}
 
 void Controller::SwitchPage(const std::string& p) {
     engine().ReleaseUnusedAssets();
@@ -88,17 +78,20 @@ void Controller::SwitchPage(const std::string& p) {
 
     if (p == "skipTutorialOffer") {
         finishedTutorialOffer = 1;
-        SetPage(templates.pages.coins);
+        SetPage(templates.pages[PageId::coins]);
         Save();
         return;
     }
 
-    const Route* route = FindRoute(p);
-    if (!route) {
-        // Unknown names fall back to the home page; `page` keeps the name asked for.
-        SetPage(templates.pages.home);
+    const std::optional<PageId> id = PageByName(p);
+    if (!id) {
+        // Unknown names fall back to the home page; `page` keeps the name asked
+        // for. A caller that asks for one has a typo that must not go unseen.
+        platform().log.Error(fmt::format("No page named \"{}\": opening home", p));
+        SetPage(templates.pages[PageId::home]);
         return;
     }
+    const Route* route = &RouteOf(*id);
     if (route->providerSwitch && this->*(route->providerSwitch) == 0) {
         // The page on screen stays, so `page` goes on naming it: the back key,
         // the navigation buttons and the open popups keep working as before.
@@ -107,13 +100,13 @@ void Controller::SwitchPage(const std::string& p) {
         return;
     }
     if (route->menuButton != kNoMenu) SetMenuButton(route->menuButton);
-    SetPage(templates.pages.*(route->pageTemplate));
+    SetPage(templates.pages[*id]);
 }
 
 void Controller::SwitchPagePrevious() {
-    for (const BackRoute& r : kBackRoutes) {
-        if (r.from == page) {
-            SwitchPage(std::string(r.to));
+    if (const std::optional<PageId> id = PageByName(page)) {
+        if (const std::optional<PageId> back = RouteOf(*id).back) {
+            SwitchPage(std::string(PageName(*back)));
             return;
         }
     }
@@ -125,8 +118,8 @@ void Controller::SetPage(const Template& pageTemplate) {
         platform().log.Error(fmt::format("No template for page \"{}\"", page));
         return;
     }
-    if (objectPage) engine().Destroy(*objectPage);
-    objectPage = &engine().Instantiate(pageTemplate(), Layer::Page);
+    if (Node* current = objectPage.get()) engine().Destroy(*current);
+    objectPage = Weak<Node>(engine().Instantiate(pageTemplate(), Layer::Page));
 }
 
 void Controller::SetMenuButton(int number) {

@@ -1,26 +1,83 @@
 #pragma once
-// The page and popup templates the controller creates by name. They are
-// template data handed to the controller at start (app/ registers every page
-// in one place), so the core never depends on the feature folders.
+// The page and popup templates the controller creates. They are template data
+// handed to the controller at start (app/ fills both tables in one place), so
+// the core never depends on the feature folders, and a feature page opens
+// another folder's popup by its id, never by including it.
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Node.h"
 
 using Template = std::function<std::unique_ptr<Node>()>;
 
-struct PageTemplates {
-    Template launch, welcome, home, coins, store, transactions, profile, tutorialOffer;
-    Template listings, listing, giveaways, withdrawPaypal, chest, myOffers, adminDashboard, aboutUs;
-    Template offersAdgatemedia, offersIronsource, offersAdgem, offersOffertoro, offersAyet, offersZelvora,
-        offersPollfish;
+// Every page the router can open. A new page is one entry here, one row of
+// the route table (ControllerRouter.cpp) and one template in app/.
+enum class PageId : std::size_t {
+    launching,
+    welcome,
+    home,
+    coins,
+    withdraw,
+    transactions,
+    inventory,
+    profile,
+    tutorialOffer,
+    viewListings,
+    viewListing,
+    viewGiveaways,
+    withdrawPaypal,
+    chestInfo,
+    myOffers,
+    adminDashboard,
+    aboutUs,
+    offersAdgatemedia,
+    offersIronsource,
+    offersAdgem,
+    offersOffertoro,
+    offersAyet,
+    offersZelvora,
+    offersPollfish,
+    count
 };
 
-struct PopupTemplates {
-    Template message, countryPicker, rating;
-    // Popups that are handed their argument when they are created.
+// The name the router and the scripts know the page by ("home").
+std::string_view PageName(PageId id);
+std::optional<PageId> PageByName(std::string_view name);
+
+// Popups that more than one folder opens, or that the core opens itself.
+enum class PopupId : std::size_t {
+    message,
+    countryPicker,
+    rating,
+    tutorialOffer,
+    balanceCalculator,
+    currencyCalculator,
+    count
+};
+
+std::string_view PopupName(PopupId id);
+
+// A fixed table of templates indexed by an id enumeration.
+template <class Id>
+class TemplateTable {
+public:
+    Template& operator[](Id id) { return slots_[static_cast<std::size_t>(id)]; }
+    const Template& operator[](Id id) const { return slots_[static_cast<std::size_t>(id)]; }
+
+private:
+    std::array<Template, static_cast<std::size_t>(Id::count)> slots_;
+};
+
+using PageTemplates = TemplateTable<PageId>;
+
+struct PopupTemplates : TemplateTable<PopupId> {
+    // Handed its argument when it is created.
     std::function<std::unique_ptr<Node>(const std::string& chestType)> wonChest;
 };
 

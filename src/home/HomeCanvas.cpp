@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
-#include "account/TutorialOfferBanner.h"
 #include "core/BannerAdController.h"
 #include "core/BannerButton.h"
-#include "core/BannerController.h"
 #include "core/Controller.h"
 #include "core/NavButton.h"
 #include "core/PageFrame.h"
@@ -22,9 +19,8 @@
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/text/NetNumber.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
-#include "rewards/BalanceCalculatorBanner.h"
-#include "rewards/CurrencyCalculateBanner.h"
 
 namespace {
 
@@ -37,12 +33,6 @@ constexpr float kPaddingWithoutButton = 20;
 Node& Hidden(Node& node) {
     node.visible = false;
     return node;
-}
-
-template <class W>
-W* WidgetOf(Node& root, std::string_view name) {
-    Node* n = root.Find(name);
-    return n ? n->As<W>() : nullptr;
 }
 
 }  // namespace
@@ -60,9 +50,9 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     amount.AddChild(ui::Text("textCoinsUnit", " Coins", 28, Colors::DarkGrey, Align::Start, true));
     Node& calculators = balance.AddChild(ui::Row("rowCalculators"));
     calculators.AddChild(ui::MakeButton("buttonBalanceCalculator", "Balance value"))
-        .AddComponent<BannerButton>(&BalanceCalculatorBanner::Template);
+        .AddComponent<BannerButton>(PopupId::balanceCalculator);
     calculators.AddChild(ui::MakeButton("buttonCurrencyCalculator", "Currency calculator"))
-        .AddComponent<BannerButton>(&CurrencyCalculateBanner::Template);
+        .AddComponent<BannerButton>(PopupId::currencyCalculator);
 
     Node& tutorial = Hidden(body.AddChild(ui::Card("panelTutorialOffer")));
     tutorial.AddChild(ui::Text("textTutorialOfferTitle", "Your first coins", 18, Colors::Text, Align::Start, true));
@@ -72,7 +62,7 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     Node& tutorialButtons = tutorial.AddChild(ui::Row("rowTutorialOffer"));
     tutorialButtons.AddChild(ui::MakeButton("navTutorialOffer", "Start")).AddComponent<NavButton>("tutorialOffer");
     tutorialButtons.AddChild(ui::MakeButton("buttonSkipTutorialOffer", "Skip", Colors::Grey))
-        .AddComponent<BannerButton>(&TutorialOfferBanner::Template);
+        .AddComponent<BannerButton>(PopupId::tutorialOffer);
 
     auto transactions = ui::MakeVerticalLayout("panelTransactions", kPaddingWithoutButton, 10);
     Node& panel = body.AddChild(std::move(transactions));
@@ -101,42 +91,38 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     return root;
 }
 
-void HomeCanvas::Start() {
+void HomeCanvas::Awake() {
     controller_ = Controller::Find(engine());
-    Platform& platform = engine().platform();
-    SV.emplace(StringValidator::For(platform));
+    SV.emplace(StringValidator::For(engine().platform()));
     netrek = node().GetComponent<NETREK>();
 
     Node& root = node();
-    textWelcome = WidgetOf<Label>(root, "textWelcome");
-    panelTransactions = root.Find("panelTransactions");
-    if (panelTransactions) {
-        transactionsLayout_ = panelTransactions->As<VerticalLayout>();
-        for (Node* slot : panelTransactions->FindAll("objectTransaction"))
-            if (auto* card = slot->GetComponent<TransactionBanner>()) objectTransaction.push_back(card);
-    }
-    textNoTransactions = root.Find("textNoTransactions");
-    buttonViewAllTransactions = root.Find("buttonViewAllTransactions");
-    panelReferralDashboard = root.Find("panelReferralDashboard");
-    panelTutorialOffer = root.Find("panelTutorialOffer");
-    auto listen = [&root](std::string_view name, std::function<void()> action) {
-        if (auto* b = WidgetOf<Button>(root, name)) b->onClick.AddListener(std::move(action));
-    };
-    listen("buttonRefresh", [this] { Refresh(); });
-    listen("buttonRate", [this] { Rate(); });
-    listen("buttonCheckNotifications", [this] { CheckNotifications(); });
-    listen("buttonViewReferralEarnings", [this] { ViewReferralEarnings(); });
+    textWelcome = ui::Bind<Label>(root, "textWelcome");
+    panelTransactions = ui::Bind<Node>(root, "panelTransactions");
+    transactionsLayout_ = ui::Bind<VerticalLayout>(root, "panelTransactions");
+    objectTransaction = ui::BindAll<TransactionBanner>(root, "objectTransaction");
+    textNoTransactions = ui::Bind<Node>(root, "textNoTransactions");
+    buttonViewAllTransactions = ui::Bind<Node>(root, "buttonViewAllTransactions");
+    panelReferralDashboard = ui::Bind<Node>(root, "panelReferralDashboard");
+    panelTutorialOffer = ui::Bind<Node>(root, "panelTutorialOffer");
+    ui::OnClick(root, "buttonRefresh", [this] { Refresh(); });
+    ui::OnClick(root, "buttonRate", [this] { Rate(); });
+    ui::OnClick(root, "buttonCheckNotifications", [this] { CheckNotifications(); });
+    ui::OnClick(root, "buttonViewReferralEarnings", [this] { ViewReferralEarnings(); });
+}
 
+void HomeCanvas::Start() {
+    Log& log = engine().platform().log;
     if (!controller_) {
-        platform.log.Error("HomeCanvas: no controller");
+        log.Error("HomeCanvas: no controller");
         return;
     }
-    if (!netrek) platform.log.Error("HomeCanvas: the page has no request runner");
+    if (!netrek) log.Error("HomeCanvas: the page has no request runner");
 
     if (!controller_->sessionSaved) {
         controller_->Save();
         controller_->sessionSaved = true;
-        platform.log.Debug("Session saved.");
+        log.Debug("Session saved.");
         if (controller_->sessionNumber == 3) controller_->DisplayRatingBanner();
     }
     SetWelcomeText();
@@ -153,8 +139,9 @@ void HomeCanvas::Update() {
         if (!createdLogo) {
             createdLogo = true;
             if (refreshingStartBannerTemplate) {
-                objectRefreshingStartBanner = &engine().Instantiate(refreshingStartBannerTemplate(), Layer::Popup);
-                refreshingStartBannerId = objectRefreshingStartBanner->id();
+                Node& splash = engine().Instantiate(refreshingStartBannerTemplate(), Layer::Popup);
+                if (auto* banner = splash.GetComponent<RefreshingStartBanner>())
+                    objectRefreshingStartBanner = Weak<RefreshingStartBanner>(*banner);
             }
         }
         logoTimer += engine().deltaTime();
@@ -164,12 +151,8 @@ void HomeCanvas::Update() {
         }
     }
 
-    if (netrek && !netrek->fetch.empty()) {
-        HandleResponse();
-        netrek->fetch.clear();
-        // A later body that is not a response record leaves `r` untouched;
-        // cleared here, it can never be taken for this answer a second time.
-        netrek->r = {};
+    if (netrek) {
+        if (auto got = netrek->Take()) HandleResponse(*got);
     }
 
     if (c.updateTransactionsSwitch) {
@@ -178,17 +161,17 @@ void HomeCanvas::Update() {
     }
 }
 
-void HomeCanvas::HandleResponse() {
+void HomeCanvas::HandleResponse(const NETREK::Captured& got) {
     Controller& c = *controller_;
     Log& log = engine().platform().log;
-    const std::string& code = netrek->r.code;
+    const std::string& code = got.record.code;
 
     if (code == "invalidAPIKey") {
         c.DisplayMessage("Client Error", "Invalid secret key");
     } else if (code == "invalidToken") {
         c.DisplayMessage("Client Error", "Invalid user token");
     } else if (code == "updateCheckedNoTransactions") {
-        auto main = json::ReadObject<Main>(netrek->r.data);
+        auto main = json::ReadObject<Main>(got.record.data);
         if (!main) {
             log.Debug(fmt::format("HomeCanvas: {} answer dropped: {}", code, main.error().message));
             return;
@@ -198,7 +181,7 @@ void HomeCanvas::HandleResponse() {
         FadeOutSplash();
         RequestBanner();
     } else if (code == "updateCheckedTransactions" || code == "transactionsReceived") {
-        auto root = json::ReadObject<Root>(netrek->r.data);
+        auto root = json::ReadObject<Root>(got.record.data);
         // The history rides inside as a text; it is read now so that an answer
         // whose history is broken is dropped whole, not half applied.
         Result<std::vector<OfferClass::Transaction>> received =
@@ -261,9 +244,7 @@ void HomeCanvas::StoreChests(const Main& main) {
 }
 
 void HomeCanvas::FadeOutSplash() {
-    // The splash may have closed by itself (page change, its close button).
-    if (!refreshingStartBannerId || !engine().IsAlive(refreshingStartBannerId)) return;
-    if (auto* banner = objectRefreshingStartBanner->GetComponent<BannerController>()) banner->FadeOut();
+    if (RefreshingStartBanner* splash = objectRefreshingStartBanner.get()) splash->FadeOut();
 }
 
 void HomeCanvas::RequestBanner() {

@@ -11,12 +11,14 @@
 
 #include "core/Templates.h"
 #include "core/records/OfferClass.h"
+#include "home/RefreshingStartBanner.h"
+#include "net/NETREK.h"
 #include "net/StringValidator.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Weak.h"
 #include "platform/json/JsonRecord.h"
 
 class Controller;
-class NETREK;
 class Node;
 class TransactionBanner;
 struct Button;
@@ -46,6 +48,7 @@ public:
 
     static std::unique_ptr<Node> Template();
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -62,7 +65,7 @@ public:
     void DisplayReferralDashboard();
     void ViewReferralEarnings();
 
-    // Template handles, bound in Start().
+    // Template handles, bound in Awake().
     Label* textWelcome = nullptr;
     Node* panelTransactions = nullptr;
     std::vector<TransactionBanner*> objectTransaction;
@@ -72,8 +75,8 @@ public:
     Node* panelTutorialOffer = nullptr;
 
     std::string stringWelcome;
-    Node* objectRefreshingStartBanner = nullptr;  // valid only while refreshingStartBannerId is alive
-    ObjectId refreshingStartBannerId = 0;
+    // Null once the splash has closed (page change, its close button).
+    Weak<RefreshingStartBanner> objectRefreshingStartBanner;
     ::Template refreshingStartBannerTemplate;
     float logoTimer = 0;
     bool createdLogo = false;
@@ -86,7 +89,7 @@ public:
     NETREK* netrek = nullptr;
 
 private:
-    void HandleResponse();
+    void HandleResponse(const NETREK::Captured& got);
     void CopyMain(const Main& main);
     void StoreChests(const Main& main);
     void FadeOutSplash();

@@ -3,6 +3,7 @@
 #include "core/BannerController.h"
 #include "core/PopupFrame.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 std::unique_ptr<Node> RefreshingStartBanner::Template() {
@@ -20,8 +21,13 @@ std::unique_ptr<Node> RefreshingStartBanner::Template() {
     return root;
 }
 
-void RefreshingStartBanner::Start() {
-    buttonClose_ = node().Find("buttonClose");
+void RefreshingStartBanner::Awake() {
+    buttonClose_ = ui::Bind<Node>(node(), "buttonClose");
+    banner_ = node().GetComponent<BannerController>();
+}
+
+void RefreshingStartBanner::FadeOut() {
+    if (banner_) banner_->FadeOut();
 }
 
 void RefreshingStartBanner::Update() {

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Component.h"
 
+class BannerController;
 class Node;
 
 class RefreshingStartBanner final : public Component {
@@ -18,11 +19,15 @@ public:
 
     static std::unique_ptr<Node> Template();
 
-    void Start() override;
+    void Awake() override;
     void Update() override;
+
+    // Starts the splash's fade-out; it closes when the fade ends.
+    void FadeOut();
 
     float shownFor = 0;
 
 private:
     Node* buttonClose_ = nullptr;
+    BannerController* banner_ = nullptr;
 };

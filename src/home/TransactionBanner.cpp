@@ -5,6 +5,7 @@
 #include "home/TransactionInfoBanner.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 namespace {
@@ -33,16 +34,13 @@ std::unique_ptr<Node> TransactionBanner::Template() {
 
 void TransactionBanner::Awake() {
     SV.emplace(StringValidator::For(engine().platform()));
-    auto label = [this](std::string_view name) -> Label* {
-        Node* n = node().Find(name);
-        return n ? n->As<Label>() : nullptr;
-    };
-    textTitle = label("textTitle");
-    textDate = label("textDate");
-    textTime = label("textTime");
-    textCoins = label("textCoins");
+    Node& card = node();
+    textTitle = ui::Bind<Label>(card, "textTitle");
+    textDate = ui::Bind<Label>(card, "textDate");
+    textTime = ui::Bind<Label>(card, "textTime");
+    textCoins = ui::Bind<Label>(card, "textCoins");
     if (textCoins) colorCoins_ = textCoins->color;
-    if (auto* button = node().As<Button>()) button->onClick.AddListener([this] { OnClick(); });
+    if (auto* button = card.As<Button>()) button->onClick.AddListener([this] { OnClick(); });
 }
 
 std::string TransactionBanner::TitleOf(const OfferClass::Transaction& t) {

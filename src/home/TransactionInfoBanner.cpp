@@ -8,6 +8,7 @@
 #include "home/TransactionBanner.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 namespace {
@@ -43,17 +44,14 @@ std::unique_ptr<Node> TransactionInfoBanner::Template() {
 
 void TransactionInfoBanner::Awake() {
     SV.emplace(StringValidator::For(engine().platform()));
-    auto label = [this](std::string_view name) -> Label* {
-        Node* n = node().Find(name);
-        return n ? n->As<Label>() : nullptr;
-    };
-    textName = label("textName");
-    textID = label("textID");
-    textProvider = label("textProvider");
-    textOfferID = label("textOfferID");
-    textAmount = label("textAmount");
-    textStatus = label("textStatus");
-    textDate = label("textDate");
+    Node& root = node();
+    textName = ui::Bind<Label>(root, "textName");
+    textID = ui::Bind<Label>(root, "textID");
+    textProvider = ui::Bind<Label>(root, "textProvider");
+    textOfferID = ui::Bind<Label>(root, "textOfferID");
+    textAmount = ui::Bind<Label>(root, "textAmount");
+    textStatus = ui::Bind<Label>(root, "textStatus");
+    textDate = ui::Bind<Label>(root, "textDate");
 }
 
 void TransactionInfoBanner::Define(const OfferClass::Transaction& t) {

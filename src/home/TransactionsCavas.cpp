@@ -5,6 +5,7 @@
 #include "home/TransactionBanner.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
 std::unique_ptr<Node> TransactionsCavas::Template() {
@@ -25,11 +26,13 @@ std::unique_ptr<Node> TransactionsCavas::Template() {
     return root;
 }
 
-void TransactionsCavas::Start() {
+void TransactionsCavas::Awake() {
     controller_ = Controller::Find(engine());
-    for (Node* slot : node().FindAll("objectTransaction"))
-        if (auto* card = slot->GetComponent<TransactionBanner>()) objectTransaction.push_back(card);
-    objectNoTransactions = node().Find("objectNoTransactions");
+    objectTransaction = ui::BindAll<TransactionBanner>(node(), "objectTransaction");
+    objectNoTransactions = ui::Bind<Node>(node(), "objectNoTransactions");
+}
+
+void TransactionsCavas::Start() {
     if (!controller_) {
         engine().platform().log.Error("TransactionsCavas: no controller");
         return;

@@ -20,6 +20,7 @@ public:
 
     static std::unique_ptr<Node> Template();
 
+    void Awake() override;
     void Start() override;
     void Refresh();
 

@@ -47,6 +47,14 @@ void NETREK::FormQueryArgs(const std::vector<std::string>& _args) {
     queryFor_ = args;
 }
 
+std::optional<NETREK::Captured> NETREK::Take() {
+    if (fetch.empty()) return std::nullopt;
+    Captured captured{std::move(fetch), std::move(r)};
+    fetch.clear();
+    r = Response{};
+    return captured;
+}
+
 void NETREK::POST(const std::string& _url, const std::vector<std::string>& _args) {
     url = _url;
     FormQueryArgs(_args);

@@ -1,8 +1,9 @@
 #pragma once
 // The request runner: every page or popup that talks to a server carries one
 // on a node of its template and dies with it. The owner hands it a URL and an
-// ordered argument list, then looks at `fetch` every frame; a non-empty
-// `fetch` is a response waiting to be handled, and the owner clears it.
+// ordered argument list, then calls Take() every frame: it hands over a
+// response that has arrived, once, and clears `fetch` and `r` so the next
+// response starts from an empty record.
 //
 // The runner knows nothing of intents or signatures. Completions arrive
 // between two frames, routed through the engine by the runner's id, so a
@@ -10,6 +11,7 @@
 // destructor also cancels the exchanges still in flight.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,13 @@ public:
         std::string data;
     };
 
+    // A response as it arrived: the body and the record parsed from it (an
+    // empty record when the body was not one, or with customResponseHandling).
+    struct Captured {
+        std::string text;
+        Response record;
+    };
+
     NETREK() = default;
     ~NETREK() override;
 
@@ -37,6 +46,11 @@ public:
     void GET(const std::string& _url);
     // Joins the list with "&" into `args` and prepares its wire form.
     void FormQueryArgs(const std::vector<std::string>& _args);
+
+    // The response waiting, if any, handed over once: `fetch` and `r` are
+    // cleared, so every response is acted on exactly once and a later body
+    // that is not a record never replays this one's status word.
+    std::optional<Captured> Take();
 
     Response r;                           // parsed from the last body that was a response record
     bool customResponseHandling = false;  // true: bodies are not parsed, the owner reads `fetch`

@@ -1,10 +1,7 @@
 #include "rewards/CurrencyCalculateBanner.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <optional>
-#include <string_view>
 
 #include "core/BannerController.h"
 #include "core/Controller.h"
@@ -13,32 +10,6 @@
 #include "platform/text/NetNumber.h"
 #include "platform/ui/Builder.h"
 #include "rewards/BalanceCalculatorBanner.h"
-
-namespace {
-
-// A dollar text as a single-precision amount, read straight into single
-// precision (no double rounding). The syntax is the invariant one of
-// netnumber::ParseDouble; an amount beyond the single range does not parse.
-std::optional<float> ParseSingle(std::string_view text) {
-    if (!netnumber::ParseDouble(text)) return std::nullopt;
-    while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r'))) text.remove_suffix(1);
-    const bool negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-    float value = 0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Parsed as a double already: a vanishing amount is zero, a huge one no amount.
-        if (std::fabs(*netnumber::ParseDouble(text)) >= 1) return std::nullopt;
-        value = 0;
-    } else if (res.ec != std::errc() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
-}  // namespace
 
 std::unique_ptr<Node> CurrencyCalculateBanner::Template() {
     auto root = PopupFrame::Make("CurrencyCalculateBanner");
@@ -81,7 +52,7 @@ bool CurrencyCalculateBanner::GetValues() {
         std::string text = inputUSD->text;
         std::replace(text.begin(), text.end(), ',', '.');
         textInputUSD = text;
-        const auto parsed = ParseSingle(text);
+        const auto parsed = netnumber::ParseSingle(text);
         if (!parsed) return false;
         USD = *parsed;
     }

@@ -44,7 +44,7 @@ protected:
     }
     // A home page that sends nothing and opens no splash, for tests of other
     // pages that start as a returning user.
-    void QuietHome() { templates.pages.home = [] { return PlaceholderCanvas::Template("home", "Home"); }; }
+    void QuietHome() { templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); }; }
     std::vector<Node*> Popups() const { return engine.Roots(Layer::Popup); }
     int SelectedMenuButton() const {
         int selected = -1;

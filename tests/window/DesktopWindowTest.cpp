@@ -9,9 +9,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -253,6 +256,94 @@ TEST_F(DesktopWindowTest, APopupCoversThePage) {
     EXPECT_EQ(closes, 1);
 }
 
+// Left and right edges of what the last frame drew in one colour, each draw
+// command cut at its clip rectangle; nullopt when nothing had that colour.
+std::optional<std::pair<float, float>> DrawnSpan(Color color) {
+    const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a));
+    const ImDrawData* data = ImGui::GetDrawData();
+    std::optional<std::pair<float, float>> span;
+    for (int l = 0; data && l < data->CmdListsCount; ++l) {
+        const ImDrawList& list = *data->CmdLists[l];
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+            for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+                const auto index = static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(i)]);
+                const ImDrawVert& v = list.VtxBuffer[index];
+                if (v.col != col) continue;
+                left = std::min(left, v.pos.x);
+                right = std::max(right, v.pos.x);
+            }
+            left = std::max(left, cmd.ClipRect.x);
+            right = std::min(right, cmd.ClipRect.z);
+            if (left > right) continue;
+            span =
+                span ? std::pair{std::min(span->first, left), std::max(span->second, right)} : std::pair{left, right};
+        }
+    }
+    return span;
+}
+
+// A progress bar's filled part: laid out at full width, drawn at its scale
+// from the left, with what is on it cut at that edge; a scaled button takes
+// clicks only where it is drawn.
+TEST_F(DesktopWindowTest, AScaledNodeIsDrawnAndClickedInItsPartOfItsBox) {
+    constexpr Color kBar{0.1f, 0.7f, 0.3f, 1}, kOnBar{0.2f, 0.3f, 0.9f, 1};
+    auto root = ui::Panel("page");
+    root->style.fill = true;
+    root->style.padding = 20;
+    root->style.spacing = 12;
+    Node& bar = root->AddChild(ui::Panel("panelBarCompletion"));
+    bar.style.height = 24;
+    bar.style.background = kBar;
+    Node& onBar = bar.AddChild(ui::Panel("panelOnBar"));
+    onBar.style.height = 10;
+    onBar.style.background = kOnBar;
+    Node& half = root->AddChild(ui::MakeButton("buttonHalf", "Half"));
+    int halfClicks = 0;
+    half.As<Button>()->onClick.AddListener([&] { ++halfClicks; });
+    engine.Instantiate(std::move(root), Layer::Page);
+    Frames(2);
+    // Unscaled: the full 380 pixels between the paddings.
+    auto full = DrawnSpan(kBar);
+    ASSERT_TRUE(full);
+    EXPECT_NEAR(full->first, 20, 0.5);
+    EXPECT_NEAR(full->second, 400, 0.5);
+    const auto button = window->WidgetRectForTesting(half.id());
+    ASSERT_TRUE(button);
+
+    bar.scale = {0.33f, 1};
+    half.scale = {0.5f, 1};
+    Frames(1);
+    auto part = DrawnSpan(kBar);
+    ASSERT_TRUE(part);
+    EXPECT_NEAR(part->first, 20, 0.5);
+    EXPECT_NEAR(part->second, 20 + 380 * 0.33f, 0.5);
+    auto cut = DrawnSpan(kOnBar);
+    ASSERT_TRUE(cut);
+    EXPECT_NEAR(cut->second, 20 + 380 * 0.33f, 0.5);
+    auto drawnHalf = window->WidgetRectForTesting(half.id());
+    ASSERT_TRUE(drawnHalf);
+    EXPECT_EQ(drawnHalf->x, button->x);
+    EXPECT_NEAR(drawnHalf->width, button->width / 2, 0.5);
+    EXPECT_EQ(drawnHalf->height, button->height);
+
+    const int y = static_cast<int>(button->y + button->height / 2);
+    ClickAt(static_cast<int>(button->x + button->width * 0.75f), y);
+    Frames();
+    EXPECT_EQ(halfClicks, 0);
+    ClickAt(static_cast<int>(button->x + button->width * 0.25f), y);
+    Frames();
+    EXPECT_EQ(halfClicks, 1);
+
+    // Nothing of a bar scaled to nothing is drawn or clickable.
+    bar.scale = {0, 1};
+    half.scale = {std::numeric_limits<float>::quiet_NaN(), 1};
+    Frames(1);
+    EXPECT_FALSE(DrawnSpan(kBar));
+    EXPECT_FALSE(DrawnSpan(kOnBar));
+    EXPECT_FALSE(window->WidgetRectForTesting(half.id()));
+}
+
 TEST_F(DesktopWindowTest, TypingChangesTheFieldAndEnterEndsTheEdit) {
     Node& page = MakePage();
     field->characterLimit = 5;
@@ -453,6 +544,14 @@ TEST_F(DesktopWindowTest, AGalleryOfEveryWidgetDrawsAndPicturesReleaseTheirTextu
     b.AddChild(ui::Input("inputPassword", "Password", true)).As<InputField>()->text = "secret";
     b.AddChild(ui::MakeDropdown("dropdownCountry", {"Germany", "France", "Italy"}));
     b.AddChild(ui::MakeToggle("toggleNews", "Send me news about offers", true));
+    Node& barBackground = b.AddChild(ui::Panel("panelBarBackground"));
+    barBackground.style.background = Color{0.88f, 0.88f, 0.91f, 1};
+    barBackground.style.rounding = 4;
+    Node& barCompletion = barBackground.AddChild(ui::Panel("panelBarCompletion"));
+    barCompletion.style.height = 8;
+    barCompletion.style.background = Colors::Accent;
+    barCompletion.style.rounding = 4;
+    barCompletion.scale = {0.66f, 1};
     Node& list = b.AddChild(ui::MakeScrollbar("scrollOffers"));
     list.style.spacing = 10;
     for (int i = 0; i < 8; ++i) {

@@ -3,6 +3,7 @@
 
 #include "platform/desktop/SceneLayout.h"
 
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,43 @@ TEST_F(SceneLayoutTest, AButtonHasAMinimumHeightAndCentresItsLabel) {
     EXPECT_EQ(button.h, 44);
     const LayoutBox& label = layout.box(layout.Children(button)[0]);
     EXPECT_NEAR(label.y + label.h / 2, button.y + button.h / 2, 1);
+}
+
+// A bar's filled part: laid out at its full size, drawn at its scale from
+// the left; its siblings and children do not move.
+TEST_F(SceneLayoutTest, AScaledNodeKeepsItsBoxAndIsDrawnInItsPartOfIt) {
+    const struct {
+        Node::Scale scale;
+        bool drawn;
+        float drawnW, drawnH;
+    } cases[] = {
+        {{1, 1}, true, 300, 20},
+        {{0.33f, 1}, true, 300 * 0.33f, 20},
+        {{0.5f, 0.5f}, true, 150, 10},
+        {{1.5f, 1}, true, 450, 20},
+        {{0, 1}, false, 0, 0},
+        {{-0.5f, 1}, false, 0, 0},
+        {{std::numeric_limits<float>::quiet_NaN(), 1}, false, 0, 0},
+        {{1, std::numeric_limits<float>::infinity()}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale.x << ", " << c.scale.y);
+        auto root = ui::Panel("root", Column(0, 0));
+        Node& bar = root->AddChild(ui::Panel("panelBarCompletion"));
+        bar.style.height = 20;
+        bar.scale = c.scale;
+        bar.AddChild(ui::Text("textInside", "60 %"));
+        root->AddChild(ui::MakePicture("below", 40, 30));
+        const auto r = Lay(*root, 300, 800);
+        const LayoutBox& b = Child(r, 0);
+        EXPECT_EQ(b.w, 300);
+        EXPECT_EQ(b.h, 20);
+        EXPECT_EQ(b.drawn, c.drawn);
+        EXPECT_FLOAT_EQ(b.drawnW, c.drawnW);
+        EXPECT_FLOAT_EQ(b.drawnH, c.drawnH);
+        EXPECT_EQ(layout.box(layout.Children(b)[0]).w, 300);
+        EXPECT_EQ(Child(r, 1).y, 20);
+    }
 }
 
 TEST_F(SceneLayoutTest, TextWrapsToTheWidthAndKeepsItsLineBreaks) {

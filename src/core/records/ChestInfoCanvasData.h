@@ -1,10 +1,11 @@
 #pragma once
-// The chest prize record. The chest page (ChestInfoCanvas) lives in a feature
-// folder, but the controller caches these lists, so the record lives here and
-// the page aliases it (`using Datum = ChestInfoCanvasData::Datum;`).
+// The chest records. The chest page (ChestInfoCanvas) lives in a feature
+// folder, but the controller caches the prize lists, so the records live here
+// and the page aliases them (`using Datum = ChestInfoCanvasData::Datum;`).
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/json/JsonRecord.h"
 
@@ -17,7 +18,16 @@ struct ChestInfoCanvasData {
         std::string description;  // carried, not shown
         std::int32_t ord = 0;     // carried, not used: rows follow the list order
     };
+
+    // The whole answer of "GetChestInfo" and "OpenChest", read from the raw body.
+    struct Root {
+        std::string code;
+        std::vector<Datum> data;    // the prizes ("successChestItems")
+        std::int32_t winId = 0;     // the prize won ("successChestOpen")
+        std::int32_t winCoins = 0;  // the coins won ("successChestOpen")
+    };
 };
 
 // The backend's member names.
 QM_JSON_RECORD(ChestInfoCanvasData::Datum, id, title, imageUrl, description, ord)
+QM_JSON_RECORD(ChestInfoCanvasData::Root, code, data, winId, winCoins)

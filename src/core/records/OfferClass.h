@@ -4,17 +4,18 @@
 // order of the members below is part of the file format.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "core/records/SharedPicture.h"
 #include "platform/json/JsonRecord.h"
-#include "platform/ui/Widget.h"
 
 struct OfferClass {
     // One offer as cards, the details popup and My Offers show it; built from a
-    // provider record, and read back from the My Offers side file.
+    // provider record, and read back from the My Offers side file. The card,
+    // its popup and My Offers each hold a copy; the picture the card downloads
+    // reaches all of them through the shared `sprite` (see SharedPicture).
     struct Offer {
-        std::string id;            // the provider's offer id; transactions name the offer by it
+        std::string id;  // the provider's offer id; transactions name the offer by it
         std::string title;
         std::string provider;      // "AdGateMedia", "ZELVORA", or empty for the other providers
         std::string reward;        // payout in US dollars as decimal text with "."
@@ -22,7 +23,7 @@ struct OfferClass {
         std::string clickUrl;      // start address, the user's identifiers already filled in
         std::string handlerUrl;    // own feed only: registers the start of the offer
         std::string photoUrl;      // empty for surveys
-        std::shared_ptr<const Image> sprite;  // downloaded picture, in memory only; never in the file
+        SharedPicture sprite;      // downloaded picture, in memory only; never in the file
         // "0" not completed, "1" completed, "2" revoked; other words show no status.
         // Empty by default: the builders set "0", and a file record without it keeps it empty.
         std::string status;

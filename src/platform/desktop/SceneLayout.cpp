@@ -249,6 +249,10 @@ void SceneLayout::Place(std::uint32_t index, float x, float y, float height) {
     b.x = x;
     b.y = y;
     b.h = height;
+    const Node::Scale scale = b.node->scale;
+    b.drawn = std::isfinite(scale.x) && std::isfinite(scale.y) && scale.x > 0 && scale.y > 0;
+    b.drawnW = b.drawn ? b.w * scale.x : 0;
+    b.drawnH = b.drawn ? height * scale.y : 0;
     if (b.scrolls) {
         b.contentHeight = std::max(b.contentHeight, height);
         PlaceChildren(index, 0, 0, b.contentHeight);

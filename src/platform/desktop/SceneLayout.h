@@ -14,6 +14,8 @@
 //   bottom        pushed to the bottom of the parent column
 //   padding/spacing/align as named; align places a narrower box in its parent
 //                 and a label's lines within its box
+// A node's scale does not change the layout: Place sets the part of its box
+// it is drawn in.
 
 #include <cstdint>
 #include <span>
@@ -36,6 +38,10 @@ struct LayoutBox {
     bool leaf = false;  // a widget drawn by itself; its children are laid over it
     bool row = false;
     float x = 0, y = 0, w = 0, h = 0;
+    // The part of the box the node is drawn in (its scale, from the top-left
+    // corner); the subtree keeps its full layout and is cut at its edges.
+    float drawnW = 0, drawnH = 0;
+    bool drawn = true;    // false for a scale of zero, below it or not finite
     float natural = 0;    // the height its content needs
     float minHeight = 0;  // what it can be squeezed to (scroll views shrink)
     float contentHeight = 0;  // scroll views: height of the scrolled content

@@ -154,14 +154,24 @@ void SceneRenderer::DrawPopups(Engine& engine, float width, float height) {
 
 void SceneRenderer::DrawBox(std::uint32_t index, ImVec2 origin, float alpha) {
     const LayoutBox& b = layout_.box(index);
+    if (b.widget && b.kind == WidgetKind::OpacityGroup)
+        alpha *= std::clamp(static_cast<const OpacityGroup*>(b.widget)->alpha, 0.0f, 1.0f);
+    if (alpha < kInvisibleAlpha || !b.drawn) return;
+    const ImVec2 min(origin.x + b.x, origin.y + b.y);
+    // Culled when off screen; content taller than its box may overflow it.
+    if (!ImGui::IsRectVisible(min, ImVec2(min.x + b.w, min.y + std::max(b.h, b.natural)))) return;
+    // A scaled node is drawn in its part of the box, and what lies under it
+    // is cut there, clicks included.
+    const ImRect rect(min, ImVec2(min.x + b.drawnW, min.y + b.drawnH));
+    const bool scaled = b.drawnW != b.w || b.drawnH != b.h;
+    if (scaled) ImGui::PushClipRect(rect.Min, rect.Max, true);
+    DrawWidget(b, rect, origin, alpha);
+    if (scaled) ImGui::PopClipRect();
+}
+
+void SceneRenderer::DrawWidget(const LayoutBox& b, const ImRect& rect, ImVec2 origin, float alpha) {
     Node& node = *b.node;
     const Widget* widget = b.widget;
-    if (widget && b.kind == WidgetKind::OpacityGroup)
-        alpha *= std::clamp(static_cast<const OpacityGroup*>(widget)->alpha, 0.0f, 1.0f);
-    if (alpha < kInvisibleAlpha) return;
-    const ImRect rect(ImVec2(origin.x + b.x, origin.y + b.y), ImVec2(origin.x + b.x + b.w, origin.y + b.y + b.h));
-    // Culled when off screen; content taller than its box may overflow it.
-    if (!ImGui::IsRectVisible(rect.Min, ImVec2(rect.Max.x, rect.Min.y + std::max(b.h, b.natural)))) return;
 
     DrawBackground(node, rect, alpha);
     switch (widget ? b.kind : WidgetKind::OpacityGroup) {

@@ -38,6 +38,8 @@ private:
     void DrawPopups(Engine& engine, float width, float height);
 
     void DrawBox(std::uint32_t index, ImVec2 origin, float alpha);
+    // The widget in `rect` (its drawn part of the box), then its children.
+    void DrawWidget(const LayoutBox& box, const ImRect& rect, ImVec2 origin, float alpha);
     void DrawChildren(const LayoutBox& box, ImVec2 origin, float alpha);
     void DrawBackground(const Node& node, const ImRect& rect, float alpha);
     void DrawLines(const LayoutBox& box, ImVec2 topLeft, float width, Color color, float alpha);

@@ -35,6 +35,16 @@ bool Engine::IsDestroyPending(const Node& node) const {
 
 bool Engine::IsAlive(ObjectId id) const { return nodes_.contains(id) || components_.contains(id); }
 
+Node* Engine::NodeById(ObjectId id) const {
+    auto it = nodes_.find(id);
+    return it != nodes_.end() ? it->second : nullptr;
+}
+
+Component* Engine::ComponentById(ObjectId id) const {
+    auto it = components_.find(id);
+    return it != components_.end() ? it->second : nullptr;
+}
+
 static Node* FindTag(Node& n, std::string_view tag) {
     if (n.tag == tag) return &n;
     for (auto& c : n.children())

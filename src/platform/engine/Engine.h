@@ -45,6 +45,9 @@ public:
     // Deferred: the node (and its subtree) is destroyed at the end of the frame.
     void Destroy(Node& node);
     bool IsAlive(ObjectId id) const;
+    // The live object of that id, or null (use Weak<T> rather than these).
+    Node* NodeById(ObjectId id) const;
+    Component* ComponentById(ObjectId id) const;
     bool IsDestroyPending(const Node& node) const;
     Node* FindWithTag(std::string_view tag) const;
     // Roots of a layer in creation order (popups: bottom to top before drawOrder).

@@ -36,6 +36,14 @@ public:
     struct Position {
         float x = 0, y = 0, z = 0;
     } position;
+    // A fraction of its box that the node is drawn in, anchored at the top
+    // left: layout gives it its full box, the renderers draw the node in
+    // that part of it and cut its subtree there (a progress bar's filled
+    // part is a bar scaled in x). Zero, negative or not a number: not drawn.
+    struct Scale {
+        float x = 1, y = 1;
+        friend bool operator==(const Scale&, const Scale&) = default;
+    } scale;
     Style style;
 
     // SetActive semantics: a node is active when it and all ancestors are visible.

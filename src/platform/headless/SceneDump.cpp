@@ -63,6 +63,15 @@ void WriteNode(JsonWriter& w, const Engine& engine, Node& node) {
     } else if (auto* p = node.As<Picture>()) {
         w.Key("color");
         ColorArray(w, p->tint);
+        w.Key("image");
+        if (p->image) {
+            w.StartArray();
+            w.Int(p->image->width);
+            w.Int(p->image->height);
+            w.EndArray();
+        } else {
+            w.Null();
+        }
     } else if (auto* g = node.As<OpacityGroup>()) {
         w.Key("alpha");
         Number(w, g->alpha);
@@ -79,6 +88,13 @@ void WriteNode(JsonWriter& w, const Engine& engine, Node& node) {
     } else if (auto* s = node.As<Scrollbar>()) {
         w.Key("value");
         Number(w, s->value);
+    }
+    if (node.scale != Node::Scale{}) {
+        w.Key("scale");
+        w.StartArray();
+        Number(w, node.scale.x);
+        Number(w, node.scale.y);
+        w.EndArray();
     }
     w.Key("children");
     w.StartArray();

@@ -1,5 +1,6 @@
 #include "platform/text/NetNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -30,13 +31,9 @@ bool SplitSign(std::string_view& text, bool& negative) {
     return true;
 }
 
-// Shortest round-trip digits of a finite, non-zero magnitude and its decimal
-// scale: value = 0.d1d2d3... x 10^scale.
-template <class T>
-void ShortestDigits(T value, std::string& digits, int& scale) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+// The significant digits of a to_chars scientific text, trailing zeros
+// dropped, and its decimal scale: value = 0.d1d2d3... x 10^scale.
+void SplitScientific(std::string_view s, std::string& digits, int& scale) {
     const std::size_t e = s.find('e');
     digits.clear();
     for (char c : s.substr(0, e))
@@ -49,20 +46,20 @@ void ShortestDigits(T value, std::string& digits, int& scale) {
     scale = exponent + 1;
 }
 
-// The runtime's general format of a shortest round-trip text: plain while
-// the scale stays within max(digit count, roundTripDigits) and is -3 or
-// more, else one digit, the rest and "E+XX".
+// Shortest round-trip digits of a finite, non-zero magnitude.
 template <class T>
-std::string General(T value, int roundTripDigits) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-    if (value == 0) return std::signbit(value) ? "-0" : "0";
-    std::string digits;
-    int scale = 0;
-    ShortestDigits(std::fabs(value), digits, scale);
-    std::string out = value < 0 ? "-" : "";
+void ShortestDigits(T value, std::string& digits, int& scale) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    SplitScientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), digits, scale);
+}
+
+// The runtime's general layout of significant digits: plain while the scale
+// stays within maxDigits and is -3 or more, else one digit, the rest and
+// "E+XX".
+std::string Layout(bool negative, const std::string& digits, int scale, int maxDigits) {
+    std::string out = negative ? "-" : "";
     const int count = static_cast<int>(digits.size());
-    const int maxDigits = count > roundTripDigits ? count : roundTripDigits;
     if (scale > maxDigits || scale < -3) {
         out += digits[0];
         if (count > 1) {
@@ -87,6 +84,20 @@ std::string General(T value, int roundTripDigits) {
         out.append(digits, static_cast<std::size_t>(scale));
     }
     return out;
+}
+
+// The general format of a shortest round-trip text: plain up to
+// max(digit count, roundTripDigits) digits before the point.
+template <class T>
+std::string General(T value, int roundTripDigits) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    if (value == 0) return std::signbit(value) ? "-0" : "0";
+    std::string digits;
+    int scale = 0;
+    ShortestDigits(std::fabs(value), digits, scale);
+    const int maxDigits = std::max(static_cast<int>(digits.size()), roundTripDigits);
+    return Layout(std::signbit(value), digits, scale, maxDigits);
 }
 
 // For a decimal text the parser found out of range: whether it is too small
@@ -119,6 +130,29 @@ bool IsUnderflow(std::string_view text) {
     return magnitude < 0;
 }
 
+// The invariant syntax of ParseDouble, read into T with one rounding.
+template <class T>
+std::optional<T> ParseFloating(std::string_view text) {
+    text = Trim(text);
+    bool negative = false;
+    if (!SplitSign(text, negative) || text.empty()) return std::nullopt;
+    // from_chars also reads "inf" and "nan": only digits, point and exponent count.
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
+    if (text.front() == '-' || text.front() == '+') return std::nullopt;
+    T value = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (res.ptr != text.data() + text.size()) return std::nullopt;
+    if (res.ec == std::errc::result_out_of_range) {
+        // The runtime reads a vanishing value as zero; an overflow is no amount.
+        if (!IsUnderflow(text)) return std::nullopt;
+        value = 0;
+    } else if (res.ec != std::errc() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
@@ -142,24 +176,11 @@ std::int32_t ParseInt32OrZero(std::string_view text) {
 }
 
 std::optional<double> ParseDouble(std::string_view text) {
-    text = Trim(text);
-    bool negative = false;
-    if (!SplitSign(text, negative) || text.empty()) return std::nullopt;
-    // from_chars also reads "inf" and "nan": only digits, point and exponent count.
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
-    if (text.front() == '-' || text.front() == '+') return std::nullopt;
-    double value = 0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (res.ptr != text.data() + text.size()) return std::nullopt;
-    if (res.ec == std::errc::result_out_of_range) {
-        // The runtime reads a vanishing value as zero; an overflow is no amount.
-        if (!IsUnderflow(text)) return std::nullopt;
-        value = 0;
-    } else if (res.ec != std::errc() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return negative ? -value : value;
+    return ParseFloating<double>(text);
+}
+
+std::optional<float> ParseSingle(std::string_view text) {
+    return ParseFloating<float>(text);
 }
 
 // Nine and seventeen digits: the most a single or a double needs to round-trip.
@@ -168,6 +189,19 @@ std::string FormatGeneral(float value) {
 }
 std::string FormatGeneral(double value) {
     return General(value, 17);
+}
+
+std::string FormatGeneral15(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    if (value == 0) return "0";
+    // Correctly rounded to 15 digits from the exact binary value.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    std::string digits;
+    int scale = 0;
+    SplitScientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), digits, scale);
+    return Layout(std::signbit(value), digits, scale, 15);
 }
 
 std::string FormatFixed2(double value) {

@@ -7,20 +7,12 @@
 #include <sstream>
 
 #include "core/records/OfferClass.h"
+#include "home/HomeCanvas.h"
 #include "platform/json/JsonRecord.h"
 #include "server/admin/AdminCommands.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
 #include "server/support/ServerFixture.h"
-
-namespace admintest {
-// Only the member of the update answer these tests look at.
-struct UpdateRoot {
-    std::string transactions;
-};
-}  // namespace admintest
-
-QM_JSON_RECORD(admintest::UpdateRoot, transactions)
 
 namespace {
 
@@ -149,7 +141,7 @@ TEST_F(AdminCommandsTest, ACompletedOfferReachesTheClientWithTheNextUpdateCheck)
     ASSERT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "77001", "--payout", "300"}).status, 0);
     auto answer = Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, ann.token));
     ASSERT_EQ(answer.r.code, "updateCheckedTransactions") << answer.fetch;
-    auto root = json::ReadObject<admintest::UpdateRoot>(answer.r.data);
+    auto root = json::ReadObject<HomeCanvas::Root>(answer.r.data);
     ASSERT_TRUE(root) << root.error().message;
     auto transactions = json::ReadArray<OfferClass::Transaction>(root->transactions);
     ASSERT_TRUE(transactions) << transactions.error().message;

@@ -1,34 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/records/AdminDashboardCanvasData.h"
 #include "platform/json/JsonRecord.h"
 #include "server/admin/AdminDashboard.h"
 #include "server/core/Ledger.h"
 #include "server/support/ServerFixture.h"
-
-namespace admintest {
-// The dashboard's records, as the page reads them.
-struct DashboardUserId {
-    std::string type;
-    std::vector<std::int32_t> data;
-};
-struct DashboardTransaction {
-    std::int32_t id = 0;
-    std::string name, provider, transactionId, offerId;
-    DashboardUserId userId;
-    std::int32_t payout = 0;
-    std::string status;
-    std::int32_t date = 0;
-};
-struct DashboardRoot {
-    std::string code;
-    std::vector<DashboardTransaction> data;
-};
-}  // namespace admintest
-
-QM_JSON_RECORD(admintest::DashboardUserId, type, data)
-QM_JSON_RECORD(admintest::DashboardTransaction, id, name, provider, transactionId, offerId, userId, payout, status,
-               date)
-QM_JSON_RECORD(admintest::DashboardRoot, code, data)
 
 namespace {
 
@@ -45,11 +21,11 @@ std::string Hex(const std::vector<std::int32_t>& bytes) {
 
 class AdminDashboardTest : public ServerFixture {
 protected:
-    Result<admintest::DashboardRoot> Dashboard(const std::string& code, Answer* raw = nullptr) {
+    Result<AdminDashboardCanvasData::Root> Dashboard(const std::string& code, Answer* raw = nullptr) {
         Answer answer = Send(Intents::Id::Test, Intents::Test(sv, code));
         EXPECT_TRUE(answer.arrived);
         if (raw) *raw = answer;
-        return json::ReadObject<admintest::DashboardRoot>(answer.fetch);
+        return json::ReadObject<AdminDashboardCanvasData::Root>(answer.fetch);
     }
     void Record(const Account& account, ledger::Entry entry) {
         auto done = Db().InTransaction<std::string>([&] { return ledger::Record(Db(), UserOf(account).row, entry); });
@@ -75,7 +51,7 @@ TEST_F(AdminDashboardTest, TheRightCodeGetsEveryAccountsTransactionsNewestFirst)
     EXPECT_EQ(root->data[1].transactionId, "st-1");
     EXPECT_EQ(root->data[2].transactionId, "ag-1");
 
-    const admintest::DashboardTransaction& first = root->data[2];
+    const AdminDashboardCanvasData::Transaction& first = root->data[2];
     auto row = Db().QueryOne("SELECT id FROM transactions WHERE transaction_id = 'ag-1'");
     ASSERT_TRUE(row && *row);
     EXPECT_EQ(first.id, (*row)->Int(0));

@@ -7,13 +7,15 @@
 #include <atomic>
 #include <thread>
 
+#include "core/records/AdGateMediaFeed.h"
+#include "core/records/ZelvoraFeed.h"
 #include "server/core/Ledger.h"
-#include "server/offers/ClientFeedRecords.h"
 #include "server/support/ServerFixture.h"
 
 namespace {
 
-using namespace offers_test;
+using AdgateOffer = AdGateMediaFeed::OfferAdgatemedia;
+using ZelvoraRoot = ZelvoraFeed::Root;
 using Intents::Id;
 
 constexpr const char* kGaid = "38400000-8cf0-11bd-b23e-10b96e40000d";
@@ -105,7 +107,7 @@ TEST_F(OfferIntentTest, ZelvoraFeedPointsStartsBackAtThisServer) {
     EXPECT_EQ(root.code, "rZelvoraOffersReceived");
     ASSERT_GE(root.data.size(), 5u);
     bool sawNumber = false;
-    for (const ZelvoraOffer& o : root.data) {
+    for (const ZelvoraFeed::OfferZelvora& o : root.data) {
         EXPECT_GT(o.id, 0);
         EXPECT_EQ(o.handler_url, EndpointUrl());
         EXPECT_FALSE(o.click_url.empty());
@@ -123,7 +125,7 @@ TEST_F(OfferIntentTest, ConversionIsRecordedOncePerOfferAndUser) {
     Account account = Register();
     ZelvoraRoot root = Zelvora();
     ASSERT_FALSE(root.data.empty());
-    const ZelvoraOffer& offer = root.data.front();  // Harvest Valley Farm, $2.40
+    const ZelvoraFeed::OfferZelvora& offer = root.data.front();  // Harvest Valley Farm, $2.40
     std::string offerId = std::to_string(offer.id);
 
     EXPECT_EQ(Start(account, offerId, offer.handler_url).r.code, "successConversionAppend");

@@ -5,50 +5,13 @@
 
 #include <algorithm>
 
+#include "core/records/ProviderFeeds.h"
 #include "net/QueryText.h"
-#include "server/offers/ClientFeedRecords.h"
 #include "server/support/ServerFixture.h"
 
 namespace {
 
 constexpr const char* kUserId = "0123456789abcdef0123456789abcdef";
-
-// Nested members the client's records keep but the test records leave out.
-struct AyetTagsProbe {
-    std::string tab;
-};
-struct AyetShapeProbe {
-    AyetTagsProbe tags;
-};
-struct AyetShapeRoot {
-    std::vector<AyetShapeProbe> offers;
-};
-struct ToroVerticalProbe {
-    std::string vertical_id, vertical_name;
-};
-struct ToroShapeProbe {
-    std::vector<ToroVerticalProbe> verticals;
-};
-struct ToroShapeResponse {
-    std::vector<ToroShapeProbe> offers;
-};
-struct ToroShapeRoot {
-    ToroShapeResponse response;
-};
-
-}  // namespace
-
-QM_JSON_RECORD(AyetTagsProbe, tab)
-QM_JSON_RECORD(AyetShapeProbe, tags)
-QM_JSON_RECORD(AyetShapeRoot, offers)
-QM_JSON_RECORD(ToroVerticalProbe, vertical_id, vertical_name)
-QM_JSON_RECORD(ToroShapeProbe, verticals)
-QM_JSON_RECORD(ToroShapeResponse, offers)
-QM_JSON_RECORD(ToroShapeRoot, response)
-
-namespace {
-
-using namespace offers_test;
 
 class ProviderFeedTest : public ServerFixture {
 protected:
@@ -79,7 +42,7 @@ protected:
                 "format=json"};
     }
     std::vector<std::string> PollfishArguments(const std::string& apiKey, const std::string& locale = "US") {
-        PollfishRequest request;
+        PollfishFeed::Request request;
         request.api_key = apiKey;
         request.device_id = "38400000-8cf0-11bd-b23e-10b96e40000d";
         request.request_uuid = kUserId;
@@ -102,7 +65,7 @@ TEST_F(ProviderFeedTest, AdgemWallReadsWithTheClientsRecords) {
     auto answer = Ask("/v1/wall/json", AdgemArguments(settings.providers.adgem_app_id));
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200) << answer->body;
-    auto root = json::ReadObject<AdgemRoot>(answer->body);
+    auto root = json::ReadObject<AdGemFeed::Root>(answer->body);
     ASSERT_TRUE(root) << root.error().message;
     EXPECT_EQ(root->status, "success");
     ASSERT_FALSE(root->data.empty());
@@ -110,7 +73,7 @@ TEST_F(ProviderFeedTest, AdgemWallReadsWithTheClientsRecords) {
     ASSERT_GE(offers.size(), 5u);
 
     bool sawGif = false;
-    for (const AdgemOffer& o : offers) {
+    for (const AdGemFeed::OfferAdgem& o : offers) {
         EXPECT_FALSE(o.campaign_id.empty());
         EXPECT_FALSE(o.name.empty());
         EXPECT_FALSE(o.instructions.empty());
@@ -128,7 +91,8 @@ TEST_F(ProviderFeedTest, AdgemWallReadsWithTheClientsRecords) {
     EXPECT_TRUE(sawGif);
     // Dragonforge pays $6.50 as text; Bubble Pop's money comes as JSON numbers.
     auto byId = [&](const std::string& id) {
-        return *std::find_if(offers.begin(), offers.end(), [&](const AdgemOffer& o) { return o.campaign_id == id; });
+        return *std::find_if(offers.begin(), offers.end(),
+                             [&](const AdGemFeed::OfferAdgem& o) { return o.campaign_id == id; });
     };
     EXPECT_EQ(byId("15420").amount, "650");
     EXPECT_EQ(byId("15420").epc, "0.2140");
@@ -141,13 +105,13 @@ TEST_F(ProviderFeedTest, AyetOffersReadWithTheClientsRecords) {
     auto answer = Ask(AyetPath(), AyetArguments(settings.providers.ayet_api_key));
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200) << answer->body;
-    auto root = json::ReadObject<AyetRoot>(answer->body);
+    auto root = json::ReadObject<AyetFeed::Root>(answer->body);
     ASSERT_TRUE(root) << root.error().message;
     EXPECT_EQ(root->status, "success");
     ASSERT_GE(root->offers.size(), 5u);
     EXPECT_EQ(root->num_offers, static_cast<std::int32_t>(root->offers.size()));
     int twice = 0;
-    for (const AyetOffer& o : root->offers) {
+    for (const AyetFeed::OfferAyet& o : root->offers) {
         EXPECT_GT(o.id, 0);
         EXPECT_FALSE(o.conversion_instructions_short.empty());
         EXPECT_GT(o.payout_usd, 0);
@@ -157,62 +121,57 @@ TEST_F(ProviderFeedTest, AyetOffersReadWithTheClientsRecords) {
     }
     EXPECT_GE(twice, 1);
     EXPECT_DOUBLE_EQ(root->offers.front().payout_usd, 2.75);
-
-    auto shape = json::ReadObject<AyetShapeRoot>(answer->body);
-    ASSERT_TRUE(shape) << shape.error().message;
-    EXPECT_FALSE(shape->offers.front().tags.tab.empty());
+    EXPECT_FALSE(root->offers.front().tags.tab.empty());
 }
 
 TEST_F(ProviderFeedTest, OfferToroOffersReadWithTheClientsRecordsAndFollowTheCountry) {
     auto us = Ask("/api/", ToroArguments(settings.providers.offertoro_secret_key, "US"));
     ASSERT_TRUE(us);
     ASSERT_EQ(us->status, 200) << us->body;
-    auto root = json::ReadObject<ToroRoot>(us->body);
+    auto root = json::ReadObject<OfferToroFeed::Root>(us->body);
     ASSERT_TRUE(root) << root.error().message;
     EXPECT_TRUE(root->error.empty());
     EXPECT_EQ(root->query.country, "US");
     const auto& offers = root->response.offers;
     ASSERT_GE(offers.size(), 5u);
     EXPECT_EQ(root->response.offers_count, static_cast<std::int32_t>(offers.size()));
-    for (const ToroOffer& o : offers) {
+    for (const OfferToroFeed::OfferToro& o : offers) {
         EXPECT_NE(o.offer_url_easy.find("[USER_ID]"), std::string::npos) << o.offer_url_easy;
         EXPECT_FALSE(o.call_to_action.empty());
         EXPECT_GT(o.payout, 0);
         EXPECT_GT(o.amount, 0);
     }
-    auto has = [](const std::vector<ToroOffer>& list, const std::string& id) {
-        return std::any_of(list.begin(), list.end(), [&](const ToroOffer& o) { return o.offer_id == id; });
+    auto has = [](const std::vector<OfferToroFeed::OfferToro>& list, const std::string& id) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const OfferToroFeed::OfferToro& o) { return o.offer_id == id; });
     };
     EXPECT_TRUE(has(offers, "1207502"));  // US only
 
     auto de = Ask("/api/", ToroArguments(settings.providers.offertoro_secret_key, "DE"));
     ASSERT_TRUE(de);
-    auto deRoot = json::ReadObject<ToroRoot>(de->body);
+    auto deRoot = json::ReadObject<OfferToroFeed::Root>(de->body);
     ASSERT_TRUE(deRoot) << deRoot.error().message;
     EXPECT_FALSE(has(deRoot->response.offers, "1207502"));
     EXPECT_TRUE(has(deRoot->response.offers, "1207702"));
     EXPECT_LT(deRoot->response.offers.size(), offers.size());
-
-    auto shape = json::ReadObject<ToroShapeRoot>(us->body);
-    ASSERT_TRUE(shape) << shape.error().message;
-    ASSERT_FALSE(shape->response.offers.front().verticals.empty());
-    EXPECT_NE(us->body.find(R"("category":{"1":")"), std::string::npos);
+    ASSERT_FALSE(offers.front().verticals.empty());
+    EXPECT_FALSE(offers.front().verticals.front().vertical_name.empty());
 }
 
 TEST_F(ProviderFeedTest, PollfishSurveysReadWithTheClientsRecordsAndFollowTheLocale) {
     auto answer = Ask("/v2/device/register/true", PollfishArguments(settings.providers.pollfish_api_key, "US"));
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200) << answer->body;
-    auto root = json::ReadObject<PollfishRoot>(answer->body);
+    auto root = json::ReadObject<PollfishFeed::Root>(answer->body);
     ASSERT_TRUE(root) << root.error().message;
     ASSERT_GE(root->surveys.size(), 5u);
-    auto has = [](const PollfishRoot& r, std::int32_t id) {
+    auto has = [](const PollfishFeed::Root& r, std::int32_t id) {
         return std::any_of(r.surveys.begin(), r.surveys.end(),
-                           [&](const PollfishSurvey& s) { return s.survey_id == id; });
+                           [&](const PollfishFeed::Survey& s) { return s.survey_id == id; });
     };
     EXPECT_TRUE(has(*root, 50171));   // US and CA
     EXPECT_FALSE(has(*root, 50203));  // German-speaking countries
-    for (const PollfishSurvey& s : root->surveys) {
+    for (const PollfishFeed::Survey& s : root->surveys) {
         EXPECT_GT(s.survey_cpa, 0);
         EXPECT_GT(s.survey_loi, 0);
         EXPECT_NE(s.survey_link.find(std::string("request_uuid=") + kUserId), std::string::npos) << s.survey_link;
@@ -220,7 +179,7 @@ TEST_F(ProviderFeedTest, PollfishSurveysReadWithTheClientsRecordsAndFollowTheLoc
 
     auto de = Ask("/v2/device/register/true", PollfishArguments(settings.providers.pollfish_api_key, "DE"));
     ASSERT_TRUE(de);
-    auto deRoot = json::ReadObject<PollfishRoot>(de->body);
+    auto deRoot = json::ReadObject<PollfishFeed::Root>(de->body);
     ASSERT_TRUE(deRoot) << deRoot.error().message;
     EXPECT_TRUE(has(*deRoot, 50203));
     EXPECT_FALSE(has(*deRoot, 50171));

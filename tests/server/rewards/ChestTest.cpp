@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/records/ChestInfoCanvasData.h"
 #include "server/core/Ledger.h"
-#include "server/rewards/RewardsRecords.h"
 #include "server/support/ServerFixture.h"
 
 namespace {
 
-using rewardstest::ChestRoot;
+using ChestRoot = ChestInfoCanvasData::Root;
 
 const std::vector<std::string> kChestTypes = {"WoodChest", "IronChest", "BronzeChest", "SilverChest", "GoldChest"};
 

@@ -5,14 +5,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/records/ReferralDashboardBannerData.h"
 #include "server/core/Economy.h"
 #include "server/core/Ledger.h"
-#include "server/rewards/RewardsRecords.h"
 #include "server/support/ServerFixture.h"
 
 namespace {
 
-using rewardstest::ReferralRoot;
+using ReferralRoot = ReferralDashboardBannerData::Root;
 
 constexpr const char* kGaid = "38400000-8cf0-11bd-b23e-10b96e40000d";
 constexpr const char* kIp = "203.0.113.7";

@@ -16,26 +16,9 @@
 namespace storetest {
 
 // The answer forms the store pages parse.
-struct ListingsRoot {
-    std::string code;
-    std::vector<StoreClass::Listing> data;
-};
-struct GiveawayRoot {
-    std::string code;
-    std::vector<StoreClass::Giveaway> data;
-};
-struct DeliveryRoot {
-    std::string code;
-    std::vector<StoreClass::Delivery> data;
-};
-
-}  // namespace storetest
-
-QM_JSON_RECORD(storetest::ListingsRoot, code, data)
-QM_JSON_RECORD(storetest::GiveawayRoot, code, data)
-QM_JSON_RECORD(storetest::DeliveryRoot, code, data)
-
-namespace storetest {
+using ListingsRoot = StoreClass::Root;
+using GiveawayRoot = StoreClass::GiveawayRoot;
+using DeliveryRoot = StoreClass::DeliveryRoot;
 
 inline constexpr const char* kCountryName = "United States";
 inline constexpr const char* kCountryCode = "US";

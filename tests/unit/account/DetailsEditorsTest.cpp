@@ -17,8 +17,12 @@
 #include "platform/crypto/Base64.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
+#include "unit/account/Need.h"
 
 namespace {
+
+using accounttest::LabelText;
+using accounttest::Need;
 
 using Inputs = std::map<std::string, std::string>;
 using Args = std::vector<std::string>;
@@ -70,16 +74,12 @@ protected:
         Step();
         return popup;
     }
-    static InputField& Input(Node& popup, const std::string& name) {
-        Node* n = popup.Find(name);
-        EXPECT_NE(n, nullptr) << name;
-        return *n->As<InputField>();
-    }
+    static InputField& Input(Node& popup, const std::string& name) { return Need<InputField>(popup, name); }
     static void Type(Node& popup, const Inputs& inputs) {
         for (auto& [name, text] : inputs) Input(popup, name).UserEdit(text);
     }
-    static Button& ButtonOf(Node& popup, const char* name) { return *popup.Find(name)->As<Button>(); }
-    static std::string LabelOf(Node& popup, const char* name) { return ui::ButtonLabel(*popup.Find(name))->text; }
+    static Button& ButtonOf(Node& popup, const char* name) { return Need<Button>(popup, name); }
+    static std::string LabelOf(Node& popup, const char* name) { return LabelText(popup, name); }
     void Apply(Node& popup) {
         ASSERT_TRUE(ButtonOf(popup, "buttonApply").usable);
         ButtonOf(popup, "buttonApply").onClick.Invoke();
@@ -92,9 +92,7 @@ protected:
                 found.push_back(i);
         return found;
     }
-    Args SentArguments(std::size_t index) const {
-        return ::SentArguments(fake.http.exchanges[index].request);
-    }
+    Args SentArguments(std::size_t index) const { return ::SentArguments(fake.http.exchanges[index].request); }
     std::vector<std::pair<std::string, std::string>> Messages() const {
         std::vector<std::pair<std::string, std::string>> shown;
         for (Node* p : Popups())
@@ -383,24 +381,32 @@ TEST_P(EditorAnswer, SuccessWritesOnlyTheEditorsFieldsAsSentAndSaves) {
 TEST_P(EditorAnswer, AnyOtherAnswerIsIgnoredAndTheButtonsStayUnusable) {
     const SuccessCase& c = GetParam();
     Node& popup = Send(c);
+    const ObjectId popupId = popup.id();
     // Another editor's word, a refusal, a body that is no response record.
     const std::string other = c.editor == &kPaypal ? "updatedBitcoinInfo" : "updatedPaypalInfo";
     const std::string answers[] = {R"({"code":")" + other + R"(","data":""})", R"({"code":"invalidToken","data":""})",
                                    "Service Unavailable"};
     const std::size_t index = Updates().at(0);
-    for (const std::string& body : answers) {
-        SCOPED_TRACE(body);
-        // The runner takes any number of bodies; each one is handled once.
+    // The runner takes any number of bodies; each one is handled once.
+    auto respond = [&](const std::string& body) {
         fake.http.exchanges[index].finished = false;
         fake.http.Respond(index, 200, body);
         Step(2);
-        ASSERT_TRUE(IsOpen(popup.id()));
-        EXPECT_TRUE(popup.GetComponent<NETREK>()->fetch.empty());
+    };
+    for (const std::string& body : answers) {
+        SCOPED_TRACE(body);
+        respond(body);
+        ASSERT_TRUE(IsOpen(popupId));
         EXPECT_FALSE(ButtonOf(popup, "buttonApply").usable);
         EXPECT_FALSE(ButtonOf(popup, "buttonDiscard").usable);
         EXPECT_EQ(DetailsOf(*controller), kBefore);
         EXPECT_TRUE(Messages().empty());
     }
+    // The popup still waits for its word, and takes it once it comes.
+    respond(std::string(R"({"code":")") + c.editor->successWord + R"(","data":""})");
+    EXPECT_FALSE(engine.IsAlive(popupId));
+    EXPECT_EQ(DetailsOf(*controller), c.after);
+    EXPECT_EQ(Messages(), (std::vector<std::pair<std::string, std::string>>{{"Hooray!", c.editor->successMessage}}));
 }
 
 TEST_P(EditorAnswer, NoAnswerKeepsThePopupWaiting) {
@@ -441,7 +447,7 @@ TEST_F(EditorFixture, RefreshShowsTheStateWithEncodedFieldsDecoded) {
     EXPECT_EQ(Input(steam, "inputSteamProfileURL").text, "https://steamcommunity.com/id/ana");
     EXPECT_EQ(Input(steam, "inputSteamTradeURL").text, "https://steamcommunity.com/tradeoffer/new/?partner=1");
     for (Node* popup : {&personal, &steam}) {
-        EXPECT_EQ(popup->Find("textTitle")->As<Label>()->text.empty(), false);
+        EXPECT_FALSE(Need<Label>(*popup, "textTitle").text.empty());
         EXPECT_EQ(LabelOf(*popup, "buttonApply"), "Apply");
         EXPECT_EQ(LabelOf(*popup, "buttonDiscard"), "Discard");
     }
@@ -453,6 +459,33 @@ TEST_F(EditorFixture, AStoredFieldThatIsNotBase64ShowsEmpty) {
     Node& popup = Open(kPersonal);
     EXPECT_EQ(Input(popup, "inputPhoneNumber").text, "");
     EXPECT_FALSE(fake.log.Contains("+385"));
+}
+
+// A popup is usable from the frame it is created in: its handles are bound
+// when it is instantiated, before its first frame runs.
+TEST_F(EditorFixture, UsableBeforeItsFirstFrame) {
+    Launch(true);
+    controller->token = "tok-A1";
+    for (const Editor* editor : {&kPersonal, &kPaypal, &kBitcoin, &kSteam}) {
+        SCOPED_TRACE(editor->name);
+        const std::size_t sentBefore = Updates().size();
+        Node& applied = engine.Instantiate(editor->make(), Layer::Popup);
+        Type(applied, editor->valid);
+        Apply(applied);
+        ASSERT_EQ(Updates().size(), sentBefore + 1);
+        EXPECT_EQ(LabelOf(applied, "buttonApply"), "Please wait...");
+        EXPECT_FALSE(ButtonOf(applied, "buttonDiscard").usable);
+
+        Node& discarded = engine.Instantiate(editor->make(), Layer::Popup);
+        const ObjectId discardedId = discarded.id();
+        ButtonOf(discarded, "buttonDiscard").onClick.Invoke();
+        Step();
+        EXPECT_FALSE(engine.IsAlive(discardedId));
+        EXPECT_EQ(Updates().size(), sentBefore + 1);
+        engine.Destroy(applied);
+        Step();
+    }
+    EXPECT_FALSE(fake.log.Contains("Binding:"));
 }
 
 TEST_F(EditorFixture, DiscardClosesWithoutSending) {

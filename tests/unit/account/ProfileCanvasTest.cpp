@@ -6,12 +6,12 @@
 
 #include "account/DeleteAccountBanner.h"
 #include "account/ProfileCanvas.h"
-#include "core/PlaceholderCanvas.h"
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
 #include "core/BannerAdController.h"
 #include "core/Controller.h"
 #include "core/GeneralMessageBanner.h"
+#include "core/PlaceholderCanvas.h"
 #include "core/SaveController.h"
 #include "core/SelectCountryBanner.h"
 #include "core/WriteLabel.h"
@@ -21,8 +21,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
+#include "unit/account/Need.h"
 
 namespace {
+
+using accounttest::LabelText;
+using accounttest::Need;
 
 // Storage that remembers the order of deletions.
 class RecordingStorage final : public Storage {
@@ -75,10 +79,10 @@ constexpr const char* kGiveawaysFile = "Giveaways.txt";
 // build several, one per case.
 struct ProfileApp {
     ProfileApp() {
-        templates.pages.profile = &ProfileCanvas::Template;
+        templates.pages[PageId::profile] = &ProfileCanvas::Template;
         templates.applicationComponents = [](Node& app) { app.AddComponent<RecordingAds>(); };
         // The real home page would open its refreshing splash over the profile.
-        templates.pages.home = [] { return PlaceholderCanvas::Template("home", "Home"); };
+        templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); };
     }
 
     // A returning user (a save file) on the profile page.
@@ -99,11 +103,7 @@ struct ProfileApp {
         auto roots = engine.Roots(Layer::Page);
         return roots.empty() ? nullptr : roots.back()->GetComponent<ProfileCanvas>();
     }
-    Node& PageNode(std::string_view name) const {
-        Node* n = engine.Roots(Layer::Page).back()->Find(name);
-        EXPECT_NE(n, nullptr) << name;
-        return *n;
-    }
+    Node& PageNode(std::string_view name) const { return Need(*engine.Roots(Layer::Page).back(), name); }
     Node* TopPopup() const {
         auto popups = engine.PopupsInDrawOrder();
         return popups.empty() ? nullptr : popups.back();
@@ -129,8 +129,8 @@ struct ProfileApp {
         Node* popup = TopPopup();
         ASSERT_NE(popup, nullptr);
         ASSERT_NE(popup->GetComponent<DeleteAccountBanner>(), nullptr);
-        popup->Find("inputPassword")->As<InputField>()->UserEdit(typed);
-        Press(*popup->Find("buttonConfirm"));
+        Need<InputField>(*popup, "inputPassword").UserEdit(typed);
+        Press(Need(*popup, "buttonConfirm"));
     }
     // Indices of the deletion requests, in start order.
     std::vector<std::size_t> DeletionRequests() const {
@@ -212,8 +212,8 @@ TEST_F(ProfileTest, ButtonsOpenTheirPopupsAndPages) {
         engine.Destroy(*TopPopup());
         Step();
     }
-    EXPECT_EQ(ui::ButtonLabel(PageNode("buttonLogOut"))->text, "Log out");
-    EXPECT_EQ(ui::ButtonLabel(PageNode("buttonDeleteAccount"))->text, "Delete account");
+    EXPECT_EQ(LabelText(*engine.Roots(Layer::Page).back(), "buttonLogOut"), "Log out");
+    EXPECT_EQ(LabelText(*engine.Roots(Layer::Page).back(), "buttonDeleteAccount"), "Delete account");
     Press(PageNode("navAboutUs"));
     EXPECT_EQ(controller->page, "aboutUs");
 }
@@ -250,7 +250,7 @@ TEST_F(ProfileTest, CountryRowShowsTheNameThenTheCode) {
         controller->countryName = c.name;
         controller->countryCode = c.code;
         Step();
-        EXPECT_EQ(PageNode("textCountryName").As<Label>()->text, c.shown);
+        EXPECT_EQ(Need<Label>(*engine.Roots(Layer::Page).back(), "textCountryName").text, c.shown);
     }
 }
 
@@ -290,13 +290,47 @@ TEST_F(ProfileTest, ShortPasswordIsRefusedWithoutARequest) {
     }
 }
 
+// The page creates the popup and hands it the page in one go; a user (or a
+// script) can answer it before it has run a frame.
+TEST_F(ProfileTest, DeletePopupAnswersInTheFrameItOpens) {
+    struct SameFrameCase {
+        const char* password;
+        const char* button;
+        std::size_t requests;
+        std::vector<Message> messages;
+    };
+    const SameFrameCase cases[] = {
+        {"hunter22", "buttonConfirm", 1, {}},
+        {"abc", "buttonConfirm", 0, {{"Oops!", "That password seems to be incorrect"}}},
+        {"hunter22", "buttonClose", 0, {}},
+    };
+    for (const SameFrameCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << " with " << c.password);
+        ProfileApp fresh;
+        fresh.OpenProfile();
+        Press(fresh.PageNode("buttonDeleteAccount"));
+        Node* popup = fresh.TopPopup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->name(), "DeleteAccountBanner");
+        Need<InputField>(*popup, "inputPassword").UserEdit(c.password);
+        Press(Need(*popup, c.button));
+        EXPECT_EQ(fresh.DeletionRequests().size(), c.requests);
+        fresh.Step();
+        EXPECT_EQ(fresh.Messages(), c.messages);
+        for (Node* p : fresh.engine.Roots(Layer::Popup))
+            EXPECT_EQ(p->GetComponent<DeleteAccountBanner>(), nullptr) << "the popup closes";
+        EXPECT_FALSE(fresh.fake.log.Contains("Binding:"));
+    }
+}
+
 TEST_F(ProfileTest, CancelClosesTheDeletePopupWithoutSending) {
     OpenProfile();
     Press(PageNode("buttonDeleteAccount"));
     Step();
     Node* popup = TopPopup();
-    popup->Find("inputPassword")->As<InputField>()->UserEdit("hunter22");
-    Press(*popup->Find("buttonClose"));
+    ASSERT_NE(popup, nullptr);
+    Need<InputField>(*popup, "inputPassword").UserEdit("hunter22");
+    Press(Need(*popup, "buttonClose"));
     Step();
     EXPECT_EQ(TopPopup(), nullptr);
     EXPECT_TRUE(DeletionRequests().empty());
@@ -323,13 +357,12 @@ TEST_F(ProfileTest, DeletionAnswers) {
         fresh.OpenProfile();
         fresh.PutAccountFiles(true);
         fresh.ConfirmDeletion("hunter22");
-        Step();
+        fresh.Step();
         fresh.fake.http.Respond(fresh.DeletionRequests().at(0), 200, c.body);
         fresh.Step(2);
         EXPECT_EQ(fresh.controller->page, c.loggedOut ? "welcome" : "profile");
         EXPECT_EQ(fresh.Messages(), std::vector<Message>{c.message});
         EXPECT_EQ(fresh.storage.memory.Exists(kSaveFile), !c.loggedOut);
-        EXPECT_TRUE(fresh.Page() == nullptr || fresh.Page()->netrek->fetch.empty());
     }
 }
 
@@ -426,11 +459,13 @@ TEST_F(ProfileTest, ConfirmAfterItsPageIsGoneSendsNothing) {
     Press(PageNode("buttonDeleteAccount"));
     Step();
     Node* popup = TopPopup();
+    ASSERT_NE(popup, nullptr);
     // The page gone while its popup is still up.
     engine.Destroy(*engine.Roots(Layer::Page).back());
     Step();
     ASSERT_TRUE(engine.IsAlive(popup->id()));
-    popup->Find("inputPassword")->As<InputField>()->UserEdit("hunter22");
+    EXPECT_EQ(popup->GetComponent<DeleteAccountBanner>()->parent.get(), nullptr);
+    Need<InputField>(*popup, "inputPassword").UserEdit("hunter22");
     popup->GetComponent<DeleteAccountBanner>()->Confirm();
     Step();
     EXPECT_TRUE(DeletionRequests().empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,12 @@
 #include "platform/json/JsonRecord.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
+#include "unit/account/Need.h"
 
 namespace {
+
+using accounttest::LabelText;
+using accounttest::Need;
 
 // The home page stays a bare page here, so that nothing it sends or opens
 // mixes with what these tests look at.
@@ -25,8 +30,8 @@ Template BareHome() {
 class TutorialOfferTest : public AppFixture {
 protected:
     void SetUp() override {
-        templates.pages.tutorialOffer = &TutorialOfferCanvas::Template;
-        templates.pages.home = BareHome();
+        templates.pages[PageId::tutorialOffer] = &TutorialOfferCanvas::Template;
+        templates.pages[PageId::home] = BareHome();
         Launch(true);
         controller->tutorialOfferReward = 500;
         controller->userId = "17";
@@ -42,18 +47,23 @@ protected:
     TutorialOfferCanvas* Canvas() const {
         return PageRoot() ? PageRoot()->GetComponent<TutorialOfferCanvas>() : nullptr;
     }
-    Node& FinishButton() const { return *PageRoot()->Find("buttonFinish"); }
+    Button& FinishButton() const { return Need<Button>(*PageRoot(), "buttonFinish"); }
+    std::string FinishLabel() const { return LabelText(*PageRoot(), "buttonFinish"); }
     std::vector<Dropdown*> Dropdowns() const {
         std::vector<Dropdown*> found;
-        for (Node* n : PageRoot()->FindAll("dropwdown")) found.push_back(n->As<Dropdown>());
+        for (Node* n : PageRoot()->FindAll("dropwdown")) {
+            Dropdown* d = n->As<Dropdown>();
+            if (!d) throw std::runtime_error("a \"dropwdown\" slot is no dropdown");
+            found.push_back(d);
+        }
         return found;
     }
     void AnswerAll() {
         for (Dropdown* d : Dropdowns()) d->UserSelect(1);
     }
     void PressFinish() {
-        ASSERT_TRUE(FinishButton().As<Button>()->usable);
-        FinishButton().As<Button>()->onClick.Invoke();
+        ASSERT_TRUE(FinishButton().usable);
+        FinishButton().onClick.Invoke();
     }
 
     std::vector<std::size_t> Backend() const {
@@ -77,7 +87,7 @@ protected:
         Node* top = popups.back();
         Node* title = top->Find("textTitle");
         Node* message = top->Find("textMessage");
-        if (!title || !message) return std::nullopt;
+        if (!title || !message || !title->As<Label>() || !message->As<Label>()) return std::nullopt;
         return std::pair{title->As<Label>()->text, message->As<Label>()->text};
     }
     SaveController Saved() const {
@@ -98,7 +108,7 @@ TEST_F(TutorialOfferTest, AsksFourQuestionsAndPreparesTheTransaction) {
         EXPECT_EQ(d->value, 0);
     }
     EXPECT_EQ(Canvas()->answers, (std::vector<std::int32_t>{0, 0, 0, 0}));
-    EXPECT_EQ(ui::ButtonLabel(FinishButton())->text, "Finish");
+    EXPECT_EQ(FinishLabel(), "Finish");
 
     const OfferClass::Transaction& t = Canvas()->transaction;
     EXPECT_EQ(t.name, "Completed the Tutorial Offer");
@@ -111,10 +121,9 @@ TEST_F(TutorialOfferTest, AsksFourQuestionsAndPreparesTheTransaction) {
 }
 
 TEST_F(TutorialOfferTest, ShowsTheReward) {
-    Node* reward = PageRoot()->Find("textReward");
-    ASSERT_NE(reward, nullptr);
+    Label& reward = Need<Label>(*PageRoot(), "textReward");
     Step(30);
-    EXPECT_EQ(reward->As<Label>()->text, "Reward: 500 Coins");
+    EXPECT_EQ(reward.text, "Reward: 500 Coins");
 }
 
 TEST_F(TutorialOfferTest, AnyUnansweredQuestionBlocksTheSend) {
@@ -127,8 +136,8 @@ TEST_F(TutorialOfferTest, AnyUnansweredQuestionBlocksTheSend) {
         EXPECT_EQ(LastMessage()->first, "Oops!");
         EXPECT_EQ(LastMessage()->second, "Seems like some questions are not answered. Please check it out.");
         EXPECT_TRUE(Backend().empty());
-        EXPECT_TRUE(FinishButton().As<Button>()->usable);
-        EXPECT_EQ(ui::ButtonLabel(FinishButton())->text, "Finish");
+        EXPECT_TRUE(FinishButton().usable);
+        EXPECT_EQ(FinishLabel(), "Finish");
     }
 }
 
@@ -145,8 +154,8 @@ TEST_F(TutorialOfferTest, CompleteAnswersSendTheSignedFinish) {
     std::vector<std::string> expected{"intent=FinishTutorialOffer", "token=tok+/="};
     expected.push_back("secret=" + sv.CalculateSecret(expected));
     EXPECT_EQ(args, expected) << "the answers are not sent";
-    EXPECT_FALSE(FinishButton().As<Button>()->usable);
-    EXPECT_EQ(ui::ButtonLabel(FinishButton())->text, "Please wait...");
+    EXPECT_FALSE(FinishButton().usable);
+    EXPECT_EQ(FinishLabel(), "Please wait...");
     EXPECT_FALSE(LastMessage().has_value());
 }
 
@@ -198,7 +207,7 @@ TEST_F(TutorialOfferTest, EarlierFinishMarksTheFlagWithoutCreditOrSave) {
     EXPECT_EQ(LastMessage()->first, "Error");
     EXPECT_EQ(LastMessage()->second, "You already completed this Offer.");
     EXPECT_EQ(controller->page, "tutorialOffer");
-    EXPECT_FALSE(FinishButton().As<Button>()->usable);
+    EXPECT_FALSE(FinishButton().usable);
 }
 
 struct SilentCase {
@@ -223,8 +232,8 @@ TEST_P(TutorialOfferSilentTest, OtherAnswersChangeNothing) {
     EXPECT_EQ(controller->coins, 100);
     EXPECT_TRUE(controller->transactions.empty());
     EXPECT_EQ(controller->page, "tutorialOffer");
-    EXPECT_FALSE(FinishButton().As<Button>()->usable);
-    EXPECT_EQ(ui::ButtonLabel(FinishButton())->text, "Please wait...");
+    EXPECT_FALSE(FinishButton().usable);
+    EXPECT_EQ(FinishLabel(), "Please wait...");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TutorialOfferSilentTest,
@@ -236,17 +245,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, TutorialOfferSilentTest,
 class TutorialOfferBannerTest : public AppFixture {
 protected:
     void SetUp() override {
-        templates.pages.home = BareHome();
+        templates.pages[PageId::home] = BareHome();
         Launch(true);
         controller->tutorialOfferReward = 500;
         popup = &engine.Instantiate(TutorialOfferBanner::Template(), Layer::Popup);
         Step();
     }
-    void Press(std::string_view name) {
-        Node* n = popup->Find(name);
-        ASSERT_NE(n, nullptr) << name;
-        n->As<Button>()->onClick.Invoke();
-    }
+    void Press(std::string_view name) { Need<Button>(*popup, name).onClick.Invoke(); }
     bool PopupOpen() const { return !Popups().empty(); }
 
     Node* popup = nullptr;
@@ -254,10 +259,10 @@ protected:
 
 TEST_F(TutorialOfferBannerTest, ExplainsTheOfferWithItsButtons) {
     for (const char* name : {"textTitle", "textInfo", "textReward"})
-        EXPECT_FALSE(popup->Find(name)->As<Label>()->text.empty()) << name;
-    EXPECT_EQ(ui::ButtonLabel(*popup->Find("navTutorialOffer"))->text, "Start");
-    EXPECT_EQ(ui::ButtonLabel(*popup->Find("buttonSkipTutorialOffer"))->text, "Skip");
-    EXPECT_EQ(ui::ButtonLabel(*popup->Find("buttonClose"))->text, "Not now");
+        EXPECT_FALSE(Need<Label>(*popup, name).text.empty()) << name;
+    EXPECT_EQ(LabelText(*popup, "navTutorialOffer"), "Start");
+    EXPECT_EQ(LabelText(*popup, "buttonSkipTutorialOffer"), "Skip");
+    EXPECT_EQ(LabelText(*popup, "buttonClose"), "Not now");
 }
 
 TEST_F(TutorialOfferBannerTest, SkipSetsAndSavesTheFlagWithoutARequest) {
@@ -274,9 +279,17 @@ TEST_F(TutorialOfferBannerTest, SkipSetsAndSavesTheFlagWithoutARequest) {
 }
 
 TEST_F(TutorialOfferBannerTest, SkipWorksInTheFrameThePopupOpens) {
+    engine.Destroy(*popup);
+    Step();
     popup = &engine.Instantiate(TutorialOfferBanner::Template(), Layer::Popup);
     Press("buttonSkipTutorialOffer");
     EXPECT_EQ(controller->finishedTutorialOffer, 1);
+    auto saved = SaveController::Decode(fake.storage.files.at("data.bin"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->finishedTutorialOffer, 1);
+    Step();
+    EXPECT_FALSE(PopupOpen());
+    EXPECT_FALSE(fake.log.Contains("Binding:"));
 }
 
 TEST_F(TutorialOfferBannerTest, StartOpensThePageAndClosesThePopup) {

@@ -13,8 +13,12 @@
 #include "net/StringValidator.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
+#include "unit/account/Need.h"
 
 namespace {
+
+using accounttest::LabelText;
+using accounttest::Need;
 
 std::string Repeat(std::string_view piece, int times) {
     std::string s;
@@ -29,29 +33,29 @@ std::string ResponseBody(std::string_view code, std::string_view data = "") {
 class WelcomeTest : public AppFixture {
 protected:
     void SetUp() override {
-        templates.pages.welcome = &WelcomeCanvas::Template;
+        templates.pages[PageId::welcome] = &WelcomeCanvas::Template;
         // A bare home page: nothing it would send or open mixes with the welcome page's exchanges.
-        templates.pages.home = [] { return PlaceholderCanvas::Template("home", "Home"); };
+        templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); };
         Launch(false);
         Step();
         ASSERT_NE(Canvas(), nullptr);
     }
 
     WelcomeCanvas* Canvas() const { return PageRoot() ? PageRoot()->GetComponent<WelcomeCanvas>() : nullptr; }
-    Node& Find(std::string_view name) const {
-        Node* n = PageRoot()->Find(name);
-        EXPECT_NE(n, nullptr) << name;
-        return *n;
+    Node& Find(std::string_view name) const { return Need(*PageRoot(), name); }
+    template <class T>
+    T& Find(std::string_view name) const {
+        return Need<T>(*PageRoot(), name);
     }
-    void Type(std::string_view input, std::string text) { Find(input).As<InputField>()->UserEdit(std::move(text)); }
+    void Type(std::string_view input, std::string text) { Find<InputField>(input).UserEdit(std::move(text)); }
     void Press(std::string_view name) {
-        Node& n = Find(name);
-        ASSERT_TRUE(n.ActiveInHierarchy()) << name << " is hidden";
-        ASSERT_TRUE(n.As<Button>()->usable) << name << " is unusable";
-        n.As<Button>()->onClick.Invoke();
+        Button& b = Find<Button>(name);
+        ASSERT_TRUE(Find(name).ActiveInHierarchy()) << name << " is hidden";
+        ASSERT_TRUE(b.usable) << name << " is unusable";
+        b.onClick.Invoke();
     }
-    std::string ButtonText() { return ui::ButtonLabel(Find("buttonProceed"))->text; }
-    bool ButtonUsable() { return Find("buttonProceed").As<Button>()->usable; }
+    std::string ButtonText() { return LabelText(*PageRoot(), "buttonProceed"); }
+    bool ButtonUsable() { return Find<Button>("buttonProceed").usable; }
     bool FormShown(std::string_view form) { return Find(form).visible; }
 
     // The backend exchanges, in start order (the IP lookup is not one).
@@ -62,9 +66,7 @@ protected:
         return found;
     }
     // The argument list of an exchange as the page built it.
-    std::vector<std::string> Args(std::size_t index) const {
-        return SentArguments(fake.http.exchanges[index].request);
-    }
+    std::vector<std::string> Args(std::size_t index) const { return SentArguments(fake.http.exchanges[index].request); }
     // The list with its signature, as the backend expects it.
     std::vector<std::string> Signed(std::vector<std::string> args) const {
         StringValidator sv = StringValidator::For(fake.platform);
@@ -99,7 +101,7 @@ protected:
         auto popups = Popups();
         if (popups.empty()) return std::nullopt;
         Node* top = popups.back();
-        return std::pair{top->Find("textTitle")->As<Label>()->text, top->Find("textMessage")->As<Label>()->text};
+        return std::pair{Need<Label>(*top, "textTitle").text, Need<Label>(*top, "textMessage").text};
     }
     void ExpectMessage(std::string_view title, std::string_view text) {
         auto m = LastMessage();
@@ -117,10 +119,10 @@ TEST_F(WelcomeTest, StartsOnTheEmailFormWithTheRealLayout) {
     EXPECT_FALSE(FormShown("formAccountCreated"));
     EXPECT_EQ(ButtonText(), "Proceed");
     EXPECT_TRUE(ButtonUsable());
-    EXPECT_TRUE(Find("inputPasswordCreate").As<InputField>()->password);
-    EXPECT_TRUE(Find("inputPasswordCreateConfirm").As<InputField>()->password);
-    EXPECT_TRUE(Find("inputPasswordLogin").As<InputField>()->password);
-    EXPECT_FALSE(Find("inputEmail").As<InputField>()->password);
+    EXPECT_TRUE(Find<InputField>("inputPasswordCreate").password);
+    EXPECT_TRUE(Find<InputField>("inputPasswordCreateConfirm").password);
+    EXPECT_TRUE(Find<InputField>("inputPasswordLogin").password);
+    EXPECT_FALSE(Find<InputField>("inputEmail").password);
     EXPECT_FALSE(controller->menuCanvas->visible);
 }
 
@@ -266,7 +268,7 @@ TEST_P(EmailAnswerTest, FadesInTheNextForm) {
     EXPECT_TRUE(ButtonUsable());
     EXPECT_EQ(ButtonText(), "Proceed");
     // Fading in from transparent, then at full opacity.
-    OpacityGroup* group = Find(GetParam().form).As<OpacityGroup>();
+    OpacityGroup* group = &Find<OpacityGroup>(GetParam().form);
     EXPECT_LT(group->alpha, 1.0f);
     Step(8);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);

@@ -168,6 +168,10 @@ TEST_F(Persistence, TransactionsAreWrittenAsOneCompactArray) {
 TEST_F(Persistence, MyOffersAreWrittenWithoutThePicture) {
     Launch();
     controller->myOffers = {MyOffer("17", "0")};
+    auto picture = std::make_shared<Image>();
+    picture->width = picture->height = 1;
+    picture->rgba.assign(4, 0xff);
+    controller->myOffers[0].sprite.Set(picture);
     controller->SaveMyOffers();
     EXPECT_EQ(files()["AdGateMedia_MyOffers.json"],
               R"([{"id":"17","title":"Play 17","provider":"AdGateMedia","reward":"0.53",)"

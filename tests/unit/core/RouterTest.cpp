@@ -44,6 +44,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"skipTutorialOffer", "coins", -1}, SwitchCase{"noSuchPage", "home", -1}),
     [](const auto& info) { return info.param.page; });
 
+TEST_F(AppFixture, AnUnknownPageNameIsAnErrorNamingIt) {
+    Launch(true);
+    controller->SwitchPage("offersAdgemm");
+    Step();
+    EXPECT_EQ(ShownPage(), "home");
+    EXPECT_TRUE(fake.log.Contains(R"(No page named "offersAdgemm": opening home)"));
+    for (const auto& line : fake.log.lines)
+        if (line.text.starts_with("No page named")) EXPECT_EQ(line.level, 'E');
+}
+
+TEST(PageIds, EveryIdHasAUniqueNameThatLeadsBackToIt) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(PageId::count); ++i) {
+        const auto id = static_cast<PageId>(i);
+        const std::string_view name = PageName(id);
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(PageByName(name), id) << name;
+    }
+    EXPECT_EQ(PageByName("skipTutorialOffer"), std::nullopt) << "an action, not a page";
+}
+
 TEST_F(AppFixture, SkipTutorialOfferMarksTheTutorialDone) {
     Launch(true);
     controller->SwitchPage("skipTutorialOffer");

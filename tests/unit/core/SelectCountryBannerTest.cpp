@@ -21,7 +21,7 @@ protected:
 
     // Opens the picker the way the pages do: instantiated, then told its mode.
     SelectCountryBanner& Open(bool firstSetup, std::string pageRedirect = "") {
-        Node& popup = engine.Instantiate(controller->templates.popups.countryPicker(), Layer::Popup);
+        Node& popup = engine.Instantiate(controller->templates.popups[PopupId::countryPicker](), Layer::Popup);
         auto* picker = popup.GetComponent<SelectCountryBanner>();
         picker->firstSetup = firstSetup;
         picker->pageRedirect = std::move(pageRedirect);

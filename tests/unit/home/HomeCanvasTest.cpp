@@ -35,9 +35,8 @@ TEST_P(GreetingTest, FollowsTheLocalHourAndAddsTheNameToDayGreetings) {
     const GreetingCase& c = GetParam();
     fake.clock.SetLocalHour(c.hour);
     LaunchReturning(Saved(c.firstName));
-    ASSERT_NE(Home(), nullptr);
-    EXPECT_EQ(PageNode("textWelcome").As<Label>()->text, c.greeting);
-    EXPECT_EQ(Home()->stringWelcome, c.greeting);
+    EXPECT_EQ(Page<Label>("textWelcome").text, c.greeting);
+    EXPECT_EQ(Home().stringWelcome, c.greeting);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,8 +60,8 @@ TEST_F(HomeFixture, RefreshComposesTheGreetingAgain) {
     fake.clock.SetLocalHour(9);
     LaunchReturning(Saved("Ann"));
     fake.clock.SetLocalHour(20);
-    PageNode("buttonRefresh").As<Button>()->onClick.Invoke();
-    EXPECT_EQ(PageNode("textWelcome").As<Label>()->text, "Good evening, Ann!");
+    Page<Button>("buttonRefresh").onClick.Invoke();
+    EXPECT_EQ(Page<Label>("textWelcome").text, "Good evening, Ann!");
 }
 
 TEST_F(HomeFixture, AFirstStartGreetsTheNewUserAndNeverChecksForUpdates) {
@@ -70,8 +69,7 @@ TEST_F(HomeFixture, AFirstStartGreetsTheNewUserAndNeverChecksForUpdates) {
     controller->firstName = "Ann";
     controller->SwitchPage("home");
     Step(120);
-    ASSERT_NE(Home(), nullptr);
-    EXPECT_EQ(PageNode("textWelcome").As<Label>()->text, "We're happy to have you!");
+    EXPECT_EQ(Page<Label>("textWelcome").text, "We're happy to have you!");
     EXPECT_TRUE(Exchanges("CheckUpdates").empty());
     EXPECT_TRUE(PopupsNamed("RefreshingStartBanner").empty());
     EXPECT_FALSE(controller->gotUpdates);
@@ -249,9 +247,11 @@ TEST_F(HomeFixture, UpdateWithTransactionsAnnouncesTheFirstGrownChestAndStoresEv
     EXPECT_EQ(SaveController::Decode(fake.storage.files.at("data.bin"))->goldChests, 3);
     ASSERT_EQ(controller->transactions.size(), 2u);
     EXPECT_EQ(controller->transactions[0].transactionId, "new");
-    EXPECT_EQ(Home()->transactionJson, json::WriteArray(Transactions{Record("new")}));
+    EXPECT_EQ(Home().transactionJson, json::WriteArray(Transactions{Record("new")}));
     EXPECT_EQ(BannerRequests(), 1);
-    EXPECT_TRUE(PopupsNamed("RefreshingStartBanner")[0]->GetComponent<BannerController>()->fadeOut);
+    auto splash = PopupsNamed("RefreshingStartBanner");
+    ASSERT_EQ(splash.size(), 1u);
+    EXPECT_TRUE(splash[0]->GetComponent<BannerController>()->fadeOut);
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -270,11 +270,11 @@ TEST_F(HomeFixture, ASplashClosedBeforeTheAnswerIsLeftAlone) {
     fake.http.FailNetwork(check, "connection refused");
     Step(2);
     ASSERT_EQ(PopupsNamed("RefreshingStartBanner").size(), 1u) << "a network failure leaves the splash";
-    Node& close = *PopupsNamed("RefreshingStartBanner")[0]->Find("buttonClose");
+    Node& close = NodeIn(PopupsNamed("RefreshingStartBanner")[0], "buttonClose");
     EXPECT_FALSE(close.visible);
     Step(static_cast<int>(RefreshingStartBanner::kPatience * 60) + 1);
     ASSERT_TRUE(close.visible) << "a splash that gets no answer offers a way out";
-    close.As<Button>()->onClick.Invoke();
+    WidgetOf<Button>(close).onClick.Invoke();
     Step(30);
     EXPECT_TRUE(PopupsNamed("RefreshingStartBanner").empty());
 
@@ -283,6 +283,19 @@ TEST_F(HomeFixture, ASplashClosedBeforeTheAnswerIsLeftAlone) {
     Step();
     Answer(Exchanges("GetTransactions").at(0), "updateCheckedNoTransactions", MainJson("77"));
     EXPECT_EQ(controller->coins, 77);
+}
+
+// The page fades its splash out in the frame the answer arrives, which may be
+// the splash's own first one.
+TEST_F(HomeFixture, ASplashFadedOutBeforeItsFirstFrameCloses) {
+    Node& splash = engine.Instantiate(RefreshingStartBanner::Template(), Layer::Popup);
+    auto* banner = splash.GetComponent<RefreshingStartBanner>();
+    ASSERT_NE(banner, nullptr);
+    banner->FadeOut();
+    EXPECT_TRUE(splash.GetComponent<BannerController>()->fadeOut);
+    EXPECT_EQ(BindingErrors(), std::vector<std::string>{});
+    Step(30);
+    EXPECT_TRUE(PopupsNamed("RefreshingStartBanner").empty());
 }
 
 // --- transactions -----------------------------------------------------------------
@@ -330,7 +343,7 @@ protected:
 
 TEST_F(TransactionFetchTest, AreSpacedByMoreThanSevenSeconds) {
     Fetch();
-    const HttpRequest& request = fake.http.exchanges[Exchanges("GetTransactions")[0]].request;
+    const HttpRequest& request = fake.http.exchanges[Exchanges("GetTransactions").at(0)].request;
     EXPECT_EQ(request.method, HttpMethod::Post);
     EXPECT_NE(request.url.find("?intent=GetTransactions&userId=41&secret="), std::string::npos) << request.url;
     EXPECT_NE(request.url.find("&token=tok-secret"), std::string::npos);
@@ -401,7 +414,8 @@ TEST_P(BadAnswerTest, ChangesNothing) {
     EXPECT_EQ(BannerRequests(), 1) << "the earlier answer is not acted on again";
     EXPECT_FALSE(fake.storage.files.contains("Transactions.json"));
     EXPECT_FALSE(fake.storage.files.contains("data.bin"));
-    EXPECT_TRUE(Home()->netrek->fetch.empty());
+    ASSERT_NE(Home().netrek, nullptr);
+    EXPECT_FALSE(Home().netrek->Take()) << "the answer was taken, not left waiting";
 }
 
 std::string Wrapped(const std::string& code, const std::string& data) {
@@ -447,16 +461,16 @@ TEST_P(HomeCardsTest, ShowsUpToThreeCardsAndTheWayToTheRest) {
     fake.storage.files["Transactions.json"] = json::WriteArray(held);
     LaunchReturning(Saved());
 
-    EXPECT_EQ(Home()->transactionAmount, c.records);
-    EXPECT_EQ(PageNode("textNoTransactions").visible, c.records == 0);
-    EXPECT_EQ(PageNode("buttonViewAllTransactions").visible, c.button);
-    EXPECT_EQ(PageNode("panelTransactions").As<VerticalLayout>()->paddingBottom, c.padding);
+    EXPECT_EQ(Home().transactionAmount, c.records);
+    EXPECT_EQ(Page("textNoTransactions").visible, c.records == 0);
+    EXPECT_EQ(Page("buttonViewAllTransactions").visible, c.button);
+    EXPECT_EQ(Page<VerticalLayout>("panelTransactions").paddingBottom, c.padding);
     auto cards = PageRoot()->FindAll("objectTransaction");
     ASSERT_EQ(cards.size(), 3u);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(cards[k]->visible, k < c.cardsShown) << k;
         if (k < c.cardsShown) {
-            EXPECT_EQ(cards[k]->Find("textCoins")->As<Label>()->text, std::to_string(10 + k) + " Coins");
+            EXPECT_EQ(NodeIn<Label>(cards[k], "textCoins").text, std::to_string(10 + k) + " Coins");
         }
     }
 }
@@ -473,12 +487,12 @@ TEST_F(HomeFixture, TheViewAllButtonLeadsToTheHistoryAndCardsOpenTheirDetails) {
     LaunchReturning(Saved());
     Step(30);  // past the splash's creation
 
-    PageNode("objectTransaction").As<Button>()->onClick.Invoke();
+    Page<Button>("objectTransaction").onClick.Invoke();
     auto info = PopupsNamed("TransactionInfoBanner");
     ASSERT_EQ(info.size(), 1u);
-    EXPECT_EQ(info[0]->Find("textID")->As<Label>()->text, "t0");
+    EXPECT_EQ(NodeIn<Label>(info[0], "textID").text, "t0");
 
-    PageNode("buttonViewAllTransactions").As<Button>()->onClick.Invoke();
+    Page<Button>("buttonViewAllTransactions").onClick.Invoke();
     Step(2);
     EXPECT_EQ(controller->page, "transactions");
     EXPECT_EQ(PageRoot()->name(), "TransactionsCavas");
@@ -488,27 +502,27 @@ TEST_F(HomeFixture, TheViewAllButtonLeadsToTheHistoryAndCardsOpenTheirDetails) {
 
 TEST_F(HomeFixture, ControlsShowNotificationsTheRatingPromptAndTheTutorialOffer) {
     LaunchReturning(Saved());
-    PageNode("buttonCheckNotifications").As<Button>()->onClick.Invoke();
+    Page<Button>("buttonCheckNotifications").onClick.Invoke();
     EXPECT_EQ(Messages(), std::vector<std::string>{"Ouch / You don't have any notifications yet."});
-    PageNode("buttonRate").As<Button>()->onClick.Invoke();
+    Page<Button>("buttonRate").onClick.Invoke();
     EXPECT_EQ(ratingPrompts, 1);
 
     Step();
-    EXPECT_TRUE(PageNode("panelTutorialOffer").visible);
+    EXPECT_TRUE(Page("panelTutorialOffer").visible);
     controller->finishedTutorialOffer = 1;
     Step();
-    EXPECT_FALSE(PageNode("panelTutorialOffer").visible);
-    EXPECT_NE(PageNode("navTutorialOffer").GetComponent<NavButton>(), nullptr);
+    EXPECT_FALSE(Page("panelTutorialOffer").visible);
+    EXPECT_NE(Page("navTutorialOffer").GetComponent<NavButton>(), nullptr);
 }
 
 TEST_F(HomeFixture, TheReferralDashboardIsShownToPartnersOnly) {
     LaunchReturning(Saved());
-    Node& panel = PageNode("panelReferralDashboard");
+    Node& panel = Page("panelReferralDashboard");
     EXPECT_FALSE(panel.visible);
-    Home()->DisplayReferralDashboard();
+    Home().DisplayReferralDashboard();
     EXPECT_FALSE(panel.visible);
     controller->isReferralPartner = 1;
-    Home()->DisplayReferralDashboard();
+    Home().DisplayReferralDashboard();
     EXPECT_TRUE(panel.visible);
 }
 

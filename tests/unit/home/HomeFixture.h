@@ -4,7 +4,9 @@
 // what they were opened for.
 
 #include <array>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/BannerAdController.h"
@@ -28,12 +30,33 @@ public:
     int requested = 0;
 };
 
+// The node itself as W (Node or a widget type); a node of another kind throws,
+// which fails the one test instead of crashing the run.
+template <class W = Node>
+W& WidgetOf(Node& n) {
+    if constexpr (std::is_same_v<W, Node>) {
+        return n;
+    } else {
+        W* w = n.As<W>();
+        if (!w) throw std::runtime_error("\"" + n.name() + "\" is not a " + WidgetKindName(W::kKind));
+        return *w;
+    }
+}
+
+// The first node of that name below root, as W; a missing one throws.
+template <class W = Node>
+W& NodeIn(Node* root, std::string_view name) {
+    Node* n = root ? root->Find(name) : nullptr;
+    if (!n) throw std::runtime_error("no node named \"" + std::string(name) + "\"");
+    return WidgetOf<W>(*n);
+}
+
 class HomeFixture : public AppFixture {
 protected:
     HomeFixture() {
-        templates.pages.home = &HomeCanvas::Template;
-        templates.pages.transactions = &TransactionsCavas::Template;
-        templates.popups.rating = [this] {
+        templates.pages[PageId::home] = &HomeCanvas::Template;
+        templates.pages[PageId::transactions] = &TransactionsCavas::Template;
+        templates.popups[PopupId::rating] = [this] {
             ++ratingPrompts;
             return std::make_unique<Node>("TestRatingBanner");
         };
@@ -50,18 +73,28 @@ protected:
         Launch(false);
     }
 
-    HomeCanvas* Home() const {
+    HomeCanvas& Home() const {
         Node* root = PageRoot();
-        return root ? root->GetComponent<HomeCanvas>() : nullptr;
+        HomeCanvas* home = root ? root->GetComponent<HomeCanvas>() : nullptr;
+        if (!home) throw std::runtime_error("the home page is not on screen");
+        return *home;
     }
-    Node& PageNode(std::string_view path) const {
-        Node* n = PageRoot()->Find(path);
-        EXPECT_NE(n, nullptr) << path;
-        return *n;
+    template <class W = Node>
+    W& Page(std::string_view name) const {
+        return NodeIn<W>(PageRoot(), name);
     }
     int BannerRequests() const {
         Node* app = engine.FindWithTag(Controller::kTag);
-        return app->GetComponent<CountingBannerAds>()->requested;
+        auto* ads = app ? app->GetComponent<CountingBannerAds>() : nullptr;
+        if (!ads) throw std::runtime_error("no banner-ad component on the application");
+        return ads->requested;
+    }
+    // The lines the binding helper logged for templates that lack a node.
+    std::vector<std::string> BindingErrors() const {
+        std::vector<std::string> found;
+        for (const auto& line : fake.log.lines)
+            if (line.text.starts_with("Binding:")) found.push_back(line.text);
+        return found;
     }
 
     // Indices of the exchanges that carried an intent, in start order.
@@ -101,6 +134,8 @@ protected:
         std::vector<std::string> shown;
         for (Node* p : PopupsNamed("GeneralMessageBanner")) {
             auto* banner = p->GetComponent<GeneralMessageBanner>();
+            if (!banner || !banner->textTitle || !banner->textMessage)
+                throw std::runtime_error("a message popup without its texts");
             shown.push_back(banner->textTitle->text + " / " + banner->textMessage->text);
         }
         return shown;

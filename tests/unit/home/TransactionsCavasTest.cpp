@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "home/TransactionBanner.h"
 #include "home/TransactionInfoBanner.h"
 #include "net/StringValidator.h"
@@ -20,15 +22,17 @@ protected:
         Step(2);
         ASSERT_EQ(PageRoot()->name(), "TransactionsCavas");
         slots = PageRoot()->FindAll("objectTransaction");
+        if (slots.size() != static_cast<std::size_t>(TransactionsCavas::kSlots))
+            throw std::runtime_error("the history page has " + std::to_string(slots.size()) + " card slots");
     }
-    std::string TextIn(Node& card, std::string_view name) { return card.Find(name)->As<Label>()->text; }
+    std::string TextIn(Node& card, std::string_view name) { return NodeIn<Label>(&card, name).text; }
 
     std::vector<Node*> slots;
 };
 
 TEST_F(HistoryTest, AnEmptyHistoryShowsOnlyTheNote) {
     OpenHistory({});
-    EXPECT_TRUE(PageNode("objectNoTransactions").visible);
+    EXPECT_TRUE(Page("objectNoTransactions").visible);
     ASSERT_EQ(slots.size(), static_cast<std::size_t>(TransactionsCavas::kSlots));
     for (Node* slot : slots) EXPECT_FALSE(slot->visible);
 }
@@ -39,7 +43,7 @@ TEST_F(HistoryTest, CardsShowTitleDateTimeAndAmount) {
     OfferClass::Transaction giveaway = Record("t2", -500, "Steam Gift Card Giveaway");
     OpenHistory({offer, giveaway});
 
-    EXPECT_FALSE(PageNode("objectNoTransactions").visible);
+    EXPECT_FALSE(Page("objectNoTransactions").visible);
     ASSERT_TRUE(slots[0]->visible);
     ASSERT_TRUE(slots[1]->visible);
     EXPECT_FALSE(slots[2]->visible);
@@ -50,7 +54,7 @@ TEST_F(HistoryTest, CardsShowTitleDateTimeAndAmount) {
     EXPECT_EQ(TextIn(*slots[0], "textDate"), StringValidator::For(fake.platform).UnixToDate(offer.date));
     EXPECT_FALSE(TextIn(*slots[0], "textDate").empty());
     EXPECT_EQ(TextIn(*slots[0], "textCoins"), "250 Coins");
-    EXPECT_EQ(slots[0]->Find("textCoins")->As<Label>()->color, Colors::Accent);
+    EXPECT_EQ(NodeIn<Label>(slots[0], "textCoins").color, Colors::Accent);
 
     auto* spending = slots[1]->GetComponent<TransactionBanner>();
     EXPECT_EQ(TextIn(*slots[1], "textTitle"), "Steam Gift Card Giveaway");
@@ -71,7 +75,7 @@ TEST_F(HistoryTest, MoreTransactionsThanSlotsShowTheNewestOnePerSlot) {
     Transactions held;
     for (int i = 0; i < TransactionsCavas::kSlots + 5; ++i) held.push_back(Record("t" + std::to_string(i), i));
     OpenHistory(held);
-    EXPECT_FALSE(PageNode("objectNoTransactions").visible);
+    EXPECT_FALSE(Page("objectNoTransactions").visible);
     ASSERT_EQ(slots.size(), static_cast<std::size_t>(TransactionsCavas::kSlots));
     for (std::size_t k = 0; k < slots.size(); ++k) {
         ASSERT_TRUE(slots[k]->visible) << k;
@@ -99,7 +103,7 @@ TEST_P(TransactionPopupTest, PressingACardShowsEveryField) {
     t.provider = "Store";
     t.offerId = "listing-9";
     OpenHistory({Record("other"), t});
-    slots[1]->As<Button>()->onClick.Invoke();
+    WidgetOf<Button>(*slots[1]).onClick.Invoke();
 
     auto popups = PopupsNamed("TransactionInfoBanner");
     ASSERT_EQ(popups.size(), 1u);
@@ -112,7 +116,7 @@ TEST_P(TransactionPopupTest, PressingACardShowsEveryField) {
     EXPECT_EQ(TextIn(p, "textStatus"), GetParam().shown);
     EXPECT_EQ(TextIn(p, "textDate"), StringValidator::For(fake.platform).UnixToDate(t.date));
 
-    p.Find("buttonClose")->As<Button>()->onClick.Invoke();
+    NodeIn<Button>(&p, "buttonClose").onClick.Invoke();
     Step(30);
     EXPECT_TRUE(PopupsNamed("TransactionInfoBanner").empty());
 }
@@ -125,11 +129,35 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TransactionPopupTest,
 
 TEST_F(HistoryTest, APopupClosesWhenThePageChanges) {
     OpenHistory({Record("t1")});
-    slots[0]->As<Button>()->onClick.Invoke();
+    WidgetOf<Button>(*slots[0]).onClick.Invoke();
     Step(2);
     controller->SwitchPage("home");
     Step(2);
     EXPECT_TRUE(PopupsNamed("TransactionInfoBanner").empty());
+}
+
+// --- before the first frame ---------------------------------------------------------
+
+// A card is filled by its page's Start() and opens its popup, which is given
+// its record at once: both work before either has run a frame of its own.
+TEST_F(HomeFixture, ACardAndItsPopupWorkBeforeTheirFirstFrame) {
+    Node& card = engine.Instantiate(TransactionBanner::Template(), Layer::Page);
+    auto* banner = card.GetComponent<TransactionBanner>();
+    ASSERT_NE(banner, nullptr);
+    banner->Define(Record("tx-5", -40, "Mystery box"));
+    EXPECT_EQ(NodeIn<Label>(&card, "textTitle").text, "Mystery box");
+    EXPECT_EQ(NodeIn<Label>(&card, "textCoins").text, "-40 Coins");
+    EXPECT_EQ(NodeIn<Label>(&card, "textCoins").color, banner->colorDeficit);
+
+    WidgetOf<Button>(card).onClick.Invoke();
+    auto popups = PopupsNamed("TransactionInfoBanner");
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(NodeIn<Label>(popups[0], "textName").text, "Mystery box");
+    EXPECT_EQ(NodeIn<Label>(popups[0], "textID").text, "tx-5");
+    EXPECT_EQ(NodeIn<Label>(popups[0], "textOfferID").text, "offer-tx-5");
+    EXPECT_EQ(NodeIn<Label>(popups[0], "textAmount").text, "-40 Coins");
+    EXPECT_EQ(NodeIn<Label>(popups[0], "textStatus").text, "Conversion successful");
+    EXPECT_EQ(BindingErrors(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -477,3 +477,41 @@ TEST_F(NETREKWire, AnOwnerDestroyedMidRequestReceivesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Take() hands a response over once and leaves nothing behind, so the next
+// body that is not a record cannot replay the previous status word.
+TEST_F(NETREKTest, TakeHandsOverEachResponseOnceAndClearsBoth) {
+    EXPECT_FALSE(runner->Take().has_value()) << "nothing has arrived";
+
+    runner->POST(kEndpoint, {"intent=Login"});
+    Answer(0, 200, R"({"code":"loginSuccess","data":"token:x"})");
+    std::optional<NETREK::Captured> first = runner->Take();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->text, R"({"code":"loginSuccess","data":"token:x"})");
+    EXPECT_EQ(first->record.code, "loginSuccess");
+    EXPECT_EQ(first->record.data, "token:x");
+    EXPECT_TRUE(runner->fetch.empty());
+    EXPECT_TRUE(runner->r.code.empty());
+    EXPECT_FALSE(runner->Take().has_value()) << "handed over once";
+
+    runner->POST(kEndpoint);
+    Answer(1, 500, "<html>Internal Server Error</html>");
+    std::optional<NETREK::Captured> second = runner->Take();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->text, "<html>Internal Server Error</html>");
+    EXPECT_EQ(second->record.code, "") << "the earlier loginSuccess must not come back";
+}
+
+TEST_F(NETREKTest, TakeWithCustomHandlingGivesTheRawBodyAndAnEmptyRecord) {
+    runner->customResponseHandling = true;
+    runner->GET("http://127.0.0.1:8340/ip");
+    Answer(0, 200, R"({"code":"looks like a record"})");
+    std::optional<NETREK::Captured> got = runner->Take();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->text, R"({"code":"looks like a record"})");
+    EXPECT_TRUE(got->record.code.empty());
+}
+
+}  // namespace

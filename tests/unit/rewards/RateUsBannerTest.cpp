@@ -21,7 +21,7 @@ using rewards_test::TextOf;
 class RateUsBannerTest : public AppFixture {
 protected:
     void SetUp() override {
-        templates.popups.rating = &RateUsBanner::Template;
+        templates.popups[PopupId::rating] = &RateUsBanner::Template;
         QuietHome();
         Launch(true);
         controller->DisplayRatingBanner();

@@ -1,5 +1,7 @@
 #include "platform/headless/SceneDump.h"
 
+#include <limits>
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -81,7 +83,7 @@ TEST_F(SceneDumpTest, NodesCarryOnlyTheMembersOfTheirWidget) {
         {"inputPassword", "input", with({"text", "usable"})},
         {"dropdownCountry", "dropdown", with({"value", "options"})},
         {"toggleTerms", "toggle", with({"text", "value"})},
-        {"imageIcon", "picture", with({"color"})},
+        {"imageIcon", "picture", with({"color", "image"})},
         {"scrollOffers", "scrollbar", with({"value"})},
         {"groupFade", "group", with({"alpha"})},
     };
@@ -123,6 +125,62 @@ TEST_F(SceneDumpTest, MemberValues) {
     EXPECT_FALSE((*FindNode(pageNode, "toggleTerms"))["value"].GetBool());
     EXPECT_EQ((*FindNode(pageNode, "scrollOffers"))["value"].GetDouble(), 0.25);
     EXPECT_EQ((*FindNode(pageNode, "groupFade"))["alpha"].GetDouble(), 0.5);
+}
+
+// Scripts check icons and placeholders by the image a picture holds, and
+// progress bars by their scale.
+TEST(SceneDump, PicturesSayWhatImageTheyHoldAndScaledNodesTheirScale) {
+    HeadlessTestScene scene;
+    Node& icon = *scene.page->Find("imageIcon");
+    Node& bar = *scene.page->Find("groupFade");
+    Node& card = *scene.page->Find("objectOffers");
+    const auto dumpOf = [&](Node& node) { return ParseLine(SceneDump::Subtree(scene.engine, node)); };
+
+    auto doc = dumpOf(icon);
+    EXPECT_TRUE(doc["image"].IsNull());
+    EXPECT_FALSE(doc.HasMember("scale"));
+
+    auto image = std::make_shared<Image>();
+    image->width = 96;
+    image->height = 64;
+    image->rgba.resize(96 * 64 * 4);
+    icon.As<Picture>()->image = image;
+    doc = dumpOf(icon);
+    ASSERT_TRUE(doc["image"].IsArray());
+    ASSERT_EQ(doc["image"].Size(), 2u);
+    EXPECT_EQ(doc["image"][0].GetInt(), 96);
+    EXPECT_EQ(doc["image"][1].GetInt(), 64);
+
+    const struct {
+        Node::Scale scale;
+        const char* dumped;  // nullptr: no member
+    } cases[] = {
+        {{1, 1}, nullptr},
+        {{0.33f, 1}, "\"scale\":[0.33,1]"},
+        {{1, 0.5f}, "\"scale\":[1,0.5]"},
+        {{0, 1}, "\"scale\":[0,1]"},
+        // A share of a zero minimum: JSON has no NaN.
+        {{std::numeric_limits<float>::quiet_NaN(), 1}, "\"scale\":[null,1]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dumped ? c.dumped : "unscaled");
+        for (Node* node : {&bar, &card, &icon}) {
+            node->scale = c.scale;
+            const std::string line = SceneDump::Subtree(scene.engine, *node);
+            ParseLine(line);
+            if (c.dumped)
+                EXPECT_NE(line.find(c.dumped), std::string::npos) << line;
+            else
+                EXPECT_EQ(line.find("\"scale\""), std::string::npos) << line;
+        }
+    }
+    // Any node kind carries it, in the scene's dump too.
+    bar.scale = {0.66f, 1};
+    ASSERT_EQ(scene.Run("dump"), 0);
+    doc = ParseLine(scene.out.str());
+    const auto& dumpedBar = *FindNode(doc["page_node"], "groupFade");
+    EXPECT_EQ(dumpedBar["scale"][0].GetDouble(), 0.66);
+    EXPECT_FALSE(FindNode(doc["page_node"], "textTitle")->HasMember("scale"));
 }
 
 TEST(SceneDump, PathDumpsTheSubtreeAlone) {

@@ -12,9 +12,11 @@ namespace {
 
 using netnumber::FormatFixed2;
 using netnumber::FormatGeneral;
+using netnumber::FormatGeneral15;
 using netnumber::ParseDouble;
 using netnumber::ParseInt32;
 using netnumber::ParseInt32OrZero;
+using netnumber::ParseSingle;
 
 struct IntCase {
     const char* text;
@@ -91,6 +93,47 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleCase{"0x1p3", std::nullopt}, DoubleCase{"1 5", std::nullopt},
                     DoubleCase{"2.5USD", std::nullopt}));
 
+struct SingleCase {
+    const char* text;
+    std::optional<float> value;
+};
+
+void PrintTo(const SingleCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+class NetNumberParseSingle : public testing::TestWithParam<SingleCase> {};
+
+TEST_P(NetNumberParseSingle, ReadsInvariantDecimalTextsIntoSinglePrecision) {
+    const SingleCase& c = GetParam();
+    const auto parsed = ParseSingle(c.text);
+    ASSERT_EQ(parsed.has_value(), c.value.has_value());
+    if (parsed) {
+        EXPECT_EQ(*parsed, *c.value);
+        EXPECT_EQ(std::signbit(*parsed), std::signbit(*c.value));
+    }
+}
+
+// 1.0000000596046447755 lies just above the midpoint of 1 and the next
+// single: read directly it rounds up, through a double (which lands on the
+// midpoint itself) it would round to 1. 3.5e38 and 1e-50 fit a double but
+// not a single.
+INSTANTIATE_TEST_SUITE_P(Cases, NetNumberParseSingle,
+                         testing::Values(SingleCase{"2.5", 2.5f}, SingleCase{" -2.5\t", -2.5f}, SingleCase{"0.1", 0.1f},
+                                         SingleCase{"4.35", 4.35f}, SingleCase{"1e3", 1000.0f}, SingleCase{".5", 0.5f},
+                                         SingleCase{"1.0000000596046447755", std::nextafter(1.0f, 2.0f)},
+                                         SingleCase{"3.4028235e38", std::numeric_limits<float>::max()},
+                                         SingleCase{"1e-45", std::numeric_limits<float>::denorm_min()},
+                                         SingleCase{"1e-50", 0.0f}, SingleCase{"-1e-50", -0.0f},
+                                         SingleCase{"-0", -0.0f},
+                                         // Everything below is refused.
+                                         SingleCase{"3.4028236e38", std::nullopt}, SingleCase{"3.5e38", std::nullopt},
+                                         SingleCase{"-3.5e38", std::nullopt}, SingleCase{"1e400", std::nullopt},
+                                         SingleCase{"inf", std::nullopt}, SingleCase{"Infinity", std::nullopt},
+                                         SingleCase{"NaN", std::nullopt}, SingleCase{"1,5", std::nullopt},
+                                         SingleCase{"", std::nullopt}, SingleCase{"+-5", std::nullopt},
+                                         SingleCase{"0x1p3", std::nullopt}, SingleCase{"2.5USD", std::nullopt}));
+
 struct FloatFormatCase {
     float value;
     const char* text;
@@ -156,6 +199,36 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleFormatCase{1.23e22, "1.23E+22"}, DoubleFormatCase{-1e100, "-1E+100"},
                     DoubleFormatCase{1.7976931348623157e308, "1.7976931348623157E+308"},
                     DoubleFormatCase{5e-324, "5E-324"},
+                    DoubleFormatCase{std::numeric_limits<double>::quiet_NaN(), "NaN"},
+                    DoubleFormatCase{std::numeric_limits<double>::infinity(), "Infinity"},
+                    DoubleFormatCase{-std::numeric_limits<double>::infinity(), "-Infinity"}));
+
+class NetNumberFormatGeneral15 : public testing::TestWithParam<DoubleFormatCase> {};
+
+TEST_P(NetNumberFormatGeneral15, RoundsToFifteenSignificantDigits) {
+    const DoubleFormatCase& c = GetParam();
+    EXPECT_EQ(FormatGeneral15(c.value), c.text);
+}
+
+// Prices in coins: price x coinValue, whose binary products miss the decimal
+// result in the 16th or 17th digit.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetNumberFormatGeneral15,
+    testing::Values(DoubleFormatCase{2.3 * 100, "230"}, DoubleFormatCase{1.5 * 1000, "1500"},
+                    DoubleFormatCase{1.24875 * 1000, "1248.75"}, DoubleFormatCase{1.1 * 100, "110"},
+                    DoubleFormatCase{0.1 + 0.2, "0.3"}, DoubleFormatCase{4.35 * 100, "435"},
+                    DoubleFormatCase{1.0 / 3, "0.333333333333333"}, DoubleFormatCase{2.0 / 3, "0.666666666666667"},
+                    DoubleFormatCase{-2.5, "-2.5"}, DoubleFormatCase{0.0, "0"}, DoubleFormatCase{-0.0, "0"},
+                    // Plain up to 15 digits before the point, scientific from there.
+                    DoubleFormatCase{123456789012345.0, "123456789012345"},
+                    DoubleFormatCase{999999999999999.4, "999999999999999"},
+                    DoubleFormatCase{999999999999999.5, "1E+15"}, DoubleFormatCase{1e15, "1E+15"},
+                    DoubleFormatCase{1234567890123456.0, "1.23456789012346E+15"}, DoubleFormatCase{-1e100, "-1E+100"},
+                    DoubleFormatCase{1.7976931348623157e308, "1.79769313486232E+308"},
+                    // Plain down to 0.0001.
+                    DoubleFormatCase{0.0001, "0.0001"}, DoubleFormatCase{0.000123456789, "0.000123456789"},
+                    DoubleFormatCase{1e-5, "1E-05"}, DoubleFormatCase{-1.25e-7, "-1.25E-07"},
+                    DoubleFormatCase{5e-324, "4.94065645841247E-324"},
                     DoubleFormatCase{std::numeric_limits<double>::quiet_NaN(), "NaN"},
                     DoubleFormatCase{std::numeric_limits<double>::infinity(), "Infinity"},
                     DoubleFormatCase{-std::numeric_limits<double>::infinity(), "-Infinity"}));
