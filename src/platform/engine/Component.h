@@ -20,7 +20,10 @@ public:
     virtual ~Component() = default;
 
     // Runs as soon as the component joins the engine (when its tree is
-    // instantiated or it is added to a live node), before any Start().
+    // instantiated or it is added to a live node), before any Start(). A
+    // script binds its handles here (ui::Bind, platform/ui/Bind.h) and finds
+    // the controller, so a popup created and defined in one frame works;
+    // anything that reads the state waits for Start() or Define().
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
