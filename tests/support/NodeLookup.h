@@ -130,7 +130,7 @@ C& ComponentOf(Node* node) {
 }
 
 // The node that carries a tag, e.g. the application object ("Controller").
-inline Node& NodeWithTag(Engine& engine, std::string_view tag) {
+inline Node& NodeWithTag(const Engine& engine, std::string_view tag) {
     if (Node* found = engine.FindWithTag(tag)) return *found;
     FailLookup("no node tagged \"" + std::string(tag) + "\"");
 }

@@ -45,23 +45,15 @@ protected:
     }
 
     // A returning user: a save file of the given record, so the run opens "home".
-    void LaunchReturning(SaveController save = {}) {
+    void LaunchReturning(const SaveController& save = SampleAccount()) {
         fake.storage.files["data.bin"] = save.Encode();
         Launch(false);
     }
 
-    HomeCanvas* Home() const {
-        Node* root = PageRoot();
-        return root ? root->GetComponent<HomeCanvas>() : nullptr;
-    }
-    Node& PageNode(std::string_view path) const {
-        Node* n = PageRoot()->Find(path);
-        EXPECT_NE(n, nullptr) << path;
-        return *n;
-    }
+    HomeCanvas& Home() const { return ComponentOf<HomeCanvas>(Page()); }
+    Node& PageNode(std::string_view name) const { return NodeAt(Page(), name); }
     int BannerRequests() const {
-        Node* app = engine.FindWithTag(Controller::kTag);
-        return app->GetComponent<CountingBannerAds>()->requested;
+        return ComponentOf<CountingBannerAds>(NodeWithTag(engine, Controller::kTag)).requested;
     }
 
     // Indices of the exchanges that carried an intent, in start order.
@@ -96,13 +88,17 @@ protected:
             if (p->name() == name && !engine.IsDestroyPending(*p)) found.push_back(p);
         return found;
     }
+    // The first open popup of that root name.
+    Node& PopupNamed(std::string_view name) const {
+        auto found = PopupsNamed(name);
+        if (found.empty()) FailLookup("no open popup " + std::string(name));
+        return *found.front();
+    }
     // The messages shown so far and still open, as "title / text".
     std::vector<std::string> Messages() const {
         std::vector<std::string> shown;
-        for (Node* p : PopupsNamed("GeneralMessageBanner")) {
-            auto* banner = p->GetComponent<GeneralMessageBanner>();
-            shown.push_back(banner->textTitle->text + " / " + banner->textMessage->text);
-        }
+        for (Node* p : PopupsNamed("GeneralMessageBanner"))
+            shown.push_back(TextAt(*p, "textTitle") + " / " + TextAt(*p, "textMessage"));
         return shown;
     }
 
