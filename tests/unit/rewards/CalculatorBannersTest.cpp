@@ -13,8 +13,6 @@ namespace {
 
 using rewards_test::CollectTexts;
 using rewards_test::FindPopup;
-using rewards_test::Press;
-using rewards_test::TextOf;
 
 // No screen text may carry a non-finite number.
 void ExpectNoNonFiniteText(Node& popup) {
@@ -51,12 +49,12 @@ TEST_P(BalanceCalculatorBannerTest, ShowsTheBalanceInCoinsAndDollars) {
     Step();
     Node* popup = FindPopup(engine, "BalanceCalculatorBanner");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(TextOf(popup->Find("textCoins")), c.textCoins);
-    EXPECT_EQ(TextOf(popup->Find("textUSD")), c.textUSD);
-    EXPECT_EQ(popup->Find("textRateUnknown")->visible, c.rateHint);
+    EXPECT_EQ(TextAt(popup, "textCoins"), c.textCoins);
+    EXPECT_EQ(TextAt(popup, "textUSD"), c.textUSD);
+    EXPECT_EQ(NodeAt(popup, "textRateUnknown").visible, c.rateHint);
     ExpectNoNonFiniteText(*popup);
 
-    Press(popup->Find("buttonClose"));
+    Press(popup, "buttonClose");
     Step(20);
     EXPECT_EQ(FindPopup(engine, "BalanceCalculatorBanner"), nullptr);
 }
@@ -80,11 +78,10 @@ protected:
         controller->coinValue = coinValue;
         engine.Instantiate(CurrencyCalculateBanner::Template(), Layer::Popup);
         Step();
-        popup = FindPopup(engine, "CurrencyCalculateBanner");
-        ASSERT_NE(popup, nullptr);
-        banner = popup->GetComponent<CurrencyCalculateBanner>();
-        coinsField = popup->Find("inputCoins")->As<InputField>();
-        usdField = popup->Find("inputUSD")->As<InputField>();
+        popup = &rewards_test::PopupNamed(engine, "CurrencyCalculateBanner");
+        banner = &ComponentOf<CurrencyCalculateBanner>(*popup);
+        coinsField = &WidgetAt<InputField>(*popup, "inputCoins");
+        usdField = &WidgetAt<InputField>(*popup, "inputUSD");
     }
     // As the user (or the script driver) does: the change event, then the end of the edit.
     static void Type(InputField* field, std::string text) { field->UserEdit(std::move(text)); }
@@ -116,7 +113,7 @@ TEST_P(CurrencyConversion, WritesTheOtherFieldInTheGeneralFormat) {
     Type(c.typeCoins ? coinsField : usdField, c.typed);
     EXPECT_EQ(coinsField->text, c.coinsAfter);
     EXPECT_EQ(usdField->text, c.usdAfter);
-    EXPECT_FALSE(popup->Find("textRateUnknown")->visible);
+    EXPECT_FALSE(NodeAt(popup, "textRateUnknown").visible);
 }
 
 // Writing the other field raises no event, so the typed text stays as typed
@@ -206,10 +203,10 @@ TEST_F(CurrencyCalculateBannerTest, StartsFromZeroAmounts) {
 
 TEST_F(CurrencyCalculateBannerTest, WithoutARateNeitherFieldChangesAndAHintShows) {
     Open(0);
-    EXPECT_FALSE(popup->Find("textRateUnknown")->visible);
+    EXPECT_FALSE(NodeAt(popup, "textRateUnknown").visible);
     Type(coinsField, "1500");
     EXPECT_EQ(usdField->text, "");
-    EXPECT_TRUE(popup->Find("textRateUnknown")->visible);
+    EXPECT_TRUE(NodeAt(popup, "textRateUnknown").visible);
     Type(usdField, "2");
     EXPECT_EQ(coinsField->text, "1500");
     ExpectNoNonFiniteText(*popup);
@@ -218,7 +215,7 @@ TEST_F(CurrencyCalculateBannerTest, WithoutARateNeitherFieldChangesAndAHintShows
     controller->coinValue = 1000;
     Type(coinsField, "1500");
     EXPECT_EQ(usdField->text, "1.5");
-    EXPECT_FALSE(popup->Find("textRateUnknown")->visible);
+    EXPECT_FALSE(NodeAt(popup, "textRateUnknown").visible);
 }
 
 }  // namespace

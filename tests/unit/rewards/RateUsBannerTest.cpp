@@ -15,8 +15,6 @@ namespace {
 
 using rewards_test::CountPopups;
 using rewards_test::FindPopup;
-using rewards_test::Press;
-using rewards_test::TextOf;
 
 class RateUsBannerTest : public AppFixture {
 protected:
@@ -26,22 +24,21 @@ protected:
         Launch(true);
         controller->DisplayRatingBanner();
         Step();
-        prompt = FindPopup(engine, "RateUsBanner");
-        ASSERT_NE(prompt, nullptr);
-        banner = prompt->GetComponent<RateUsBanner>();
+        prompt = &rewards_test::PopupNamed(engine, "RateUsBanner");
+        banner = &ComponentOf<RateUsBanner>(*prompt);
         stars = prompt->FindAll("stars");
         ASSERT_EQ(stars.size(), 5u);
     }
     int SelectedStars() const {
         int n = 0;
-        for (Node* s : stars) n += ui::ButtonLabel(*s)->color == banner->selectedColor;
+        for (Node* s : stars) n += ButtonLabelOf(*s).color == banner->selectedColor;
         return n;
     }
     // The selected stars must be the first ones, the rest unselected.
     bool StarsArePrefix(int count) const {
         for (int i = 0; i < 5; ++i) {
             const Color want = i < count ? banner->selectedColor : banner->unselectedColor;
-            if (!(ui::ButtonLabel(*stars[i])->color == want)) return false;
+            if (!(ButtonLabelOf(*stars[i]).color == want)) return false;
         }
         return true;
     }
@@ -54,7 +51,7 @@ protected:
 TEST_F(RateUsBannerTest, StartsWithNoStarChosen) {
     EXPECT_EQ(banner->rating, 0);
     EXPECT_TRUE(StarsArePrefix(0));
-    EXPECT_EQ(TextOf(prompt->Find("buttonRate")), "Rate");
+    EXPECT_EQ(TextAt(prompt, "buttonRate"), "Rate");
     EXPECT_NE(banner->selectedColor, banner->unselectedColor);
 }
 
@@ -75,13 +72,13 @@ class RateUsBannerRating : public RateUsBannerTest, public testing::WithParamInt
 
 TEST_P(RateUsBannerRating, LeadsToTheOutcomeOfTheLastChoiceAndCloses) {
     const RateCase& c = GetParam();
-    for (int index : c.pressed) Press(stars[static_cast<std::size_t>(index)]);
+    for (int index : c.pressed) Press(*stars[static_cast<std::size_t>(index)]);
     EXPECT_EQ(banner->rating, c.rating);
     EXPECT_TRUE(StarsArePrefix(c.rating));
-    EXPECT_EQ(TextOf(prompt->Find("textRatings")), c.ratingText);
+    EXPECT_EQ(TextAt(prompt, "textRatings"), c.ratingText);
 
-    Press(prompt->Find("buttonRate"));
-    Press(prompt->Find("buttonRate"));  // a second press while it fades does nothing more
+    Press(prompt, "buttonRate");
+    Click(prompt, "buttonRate");  // a second tap while it fades does nothing more
     Step(30);
     EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
     EXPECT_EQ(CountPopups(engine, "RateUsDescribeBanner"), c.describe ? 1 : 0);
@@ -101,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RateUsBannerRating,
                          [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RateUsBannerTest, TheCloseButtonDismissesWithoutAnOutcome) {
-    Press(stars[4]);
-    Press(prompt->Find("buttonClose"));
+    Press(*stars[4]);
+    Press(prompt, "buttonClose");
     Step(30);
     EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
     EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
@@ -112,29 +109,27 @@ TEST_F(RateUsBannerTest, TheCloseButtonDismissesWithoutAnOutcome) {
 class RateUsDescribeBannerTest : public RateUsBannerTest {
 protected:
     void OpenDescribe() {
-        Press(stars[1]);
-        Press(prompt->Find("buttonRate"));
+        Press(*stars[1]);
+        Press(prompt, "buttonRate");
         Step();
-        describe = FindPopup(engine, "RateUsDescribeBanner");
-        ASSERT_NE(describe, nullptr);
-        ASSERT_NE(describe->Find("inputDescription"), nullptr);
-        EXPECT_NE(TextOf(describe->Find("textTitle")), "");
+        describe = &rewards_test::PopupNamed(engine, "RateUsDescribeBanner");
+        EXPECT_NE(TextAt(describe, "textTitle"), "");
     }
     Node* describe = nullptr;
 };
 
 TEST_F(RateUsDescribeBannerTest, SendThanksTheUserOnceAndCloses) {
     OpenDescribe();
-    describe->Find("inputDescription")->As<InputField>()->UserEdit("The app is too slow");
-    EXPECT_EQ(TextOf(describe->Find("buttonSend")), "Send");
-    Press(describe->Find("buttonSend"));
-    Press(describe->Find("buttonSend"));
+    WidgetAt<InputField>(describe, "inputDescription").UserEdit("The app is too slow");
+    EXPECT_EQ(TextAt(describe, "buttonSend"), "Send");
+    Press(describe, "buttonSend");
+    Click(describe, "buttonSend");  // a second tap while it fades
     Step(30);
     EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
     ASSERT_EQ(CountPopups(engine, "GeneralMessageBanner"), 1);
-    Node* message = FindPopup(engine, "GeneralMessageBanner");
-    EXPECT_EQ(TextOf(message->Find("textTitle")), "Thank you.");
-    EXPECT_EQ(TextOf(message->Find("textMessage")),
+    Node& message = rewards_test::PopupNamed(engine, "GeneralMessageBanner");
+    EXPECT_EQ(TextAt(message, "textTitle"), "Thank you.");
+    EXPECT_EQ(TextAt(message, "textMessage"),
               "Thank you for your review. We are constantly trying to make Quillmark enjoyable for our users.");
     // Nothing goes to the backend.
     for (const auto& exchange : fake.http.exchanges)
