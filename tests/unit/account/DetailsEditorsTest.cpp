@@ -70,20 +70,13 @@ protected:
         Step();
         return popup;
     }
-    static InputField& Input(Node& popup, const std::string& name) {
-        Node* n = popup.Find(name);
-        EXPECT_NE(n, nullptr) << name;
-        return *n->As<InputField>();
-    }
+    static InputField& Input(Node& popup, const std::string& name) { return WidgetAt<InputField>(popup, name); }
     static void Type(Node& popup, const Inputs& inputs) {
         for (auto& [name, text] : inputs) Input(popup, name).UserEdit(text);
     }
-    static Button& ButtonOf(Node& popup, const char* name) { return *popup.Find(name)->As<Button>(); }
-    static std::string LabelOf(Node& popup, const char* name) { return ui::ButtonLabel(*popup.Find(name))->text; }
-    void Apply(Node& popup) {
-        ASSERT_TRUE(ButtonOf(popup, "buttonApply").usable);
-        ButtonOf(popup, "buttonApply").onClick.Invoke();
-    }
+    static Button& ButtonOf(Node& popup, const char* name) { return WidgetAt<Button>(popup, name); }
+    static std::string LabelOf(Node& popup, const char* name) { return TextAt(popup, name); }
+    static void Apply(Node& popup) { Press(popup, "buttonApply"); }
     // Indices of the profile updates sent so far.
     std::vector<std::size_t> Updates() const {
         std::vector<std::size_t> found;
@@ -92,14 +85,12 @@ protected:
                 found.push_back(i);
         return found;
     }
-    Args SentArguments(std::size_t index) const {
-        return ::SentArguments(fake.http.exchanges[index].request);
-    }
+    Args SentArguments(std::size_t index) const { return ::SentArguments(fake.http.exchanges[index].request); }
     std::vector<std::pair<std::string, std::string>> Messages() const {
         std::vector<std::pair<std::string, std::string>> shown;
         for (Node* p : Popups())
-            if (auto* m = p->GetComponent<GeneralMessageBanner>())
-                if (!engine.IsDestroyPending(*p)) shown.emplace_back(m->textTitle->text, m->textMessage->text);
+            if (p->GetComponent<GeneralMessageBanner>() && !engine.IsDestroyPending(*p))
+                shown.emplace_back(TextAt(*p, "textTitle"), TextAt(*p, "textMessage"));
         return shown;
     }
     // By id: a closed popup's node is gone.
@@ -311,8 +302,8 @@ Details DetailsOf(const T& s) {
             s.bitcoinAddress, s.steamProfileUrl, s.steamTradeUrl};
 }
 
-const Details kBefore{
-    "Old", "Name", B64("000"), "old@example.org", "1OldOldOldOldOldOldOld", B64("old profile"), B64("old trade")};
+// What the account held before an editor changed it: the sample's details.
+const Details kBefore = DetailsOf(SampleAccount());
 
 struct SuccessCase {
     const char* name;
@@ -352,14 +343,7 @@ class EditorAnswer : public EditorFixture, public ::testing::WithParamInterface<
 protected:
     Node& Send(const SuccessCase& c) {
         Launch(true);
-        controller->token = "tok-A1";
-        controller->firstName = kBefore.firstName;
-        controller->lastName = kBefore.lastName;
-        controller->phoneNumber = kBefore.phoneNumber;
-        controller->paypalEmail = kBefore.paypalEmail;
-        controller->bitcoinAddress = kBefore.bitcoinAddress;
-        controller->steamProfileUrl = kBefore.steamProfileUrl;
-        controller->steamTradeUrl = kBefore.steamTradeUrl;
+        FillSampleAccount(*controller);
         Node& popup = Open(*c.editor);
         Type(popup, c.typed);
         Apply(popup);
@@ -395,7 +379,7 @@ TEST_P(EditorAnswer, AnyOtherAnswerIsIgnoredAndTheButtonsStayUnusable) {
         fake.http.Respond(index, 200, body);
         Step(2);
         ASSERT_TRUE(IsOpen(popup.id()));
-        EXPECT_TRUE(popup.GetComponent<NETREK>()->fetch.empty());
+        EXPECT_TRUE(ComponentOf<NETREK>(popup).fetch.empty());
         EXPECT_FALSE(ButtonOf(popup, "buttonApply").usable);
         EXPECT_FALSE(ButtonOf(popup, "buttonDiscard").usable);
         EXPECT_EQ(DetailsOf(*controller), kBefore);
@@ -420,28 +404,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorAnswer, ::testing::ValuesIn(kSuccessCases)
 
 TEST_F(EditorFixture, RefreshShowsTheStateWithEncodedFieldsDecoded) {
     Launch(true);
-    controller->firstName = "Ana";
-    controller->lastName = "Horvat";
-    controller->email = "ana@example.org";
-    controller->phoneNumber = B64("+385 1 234");
-    controller->paypalEmail = "pay@example.org";
-    controller->bitcoinAddress = "1BoatSLRHtKNngkdXEeo";
-    controller->steamProfileUrl = B64("https://steamcommunity.com/id/ana");
-    controller->steamTradeUrl = B64("https://steamcommunity.com/tradeoffer/new/?partner=1");
+    FillSampleAccount(*controller);
+    const SaveController a = SampleAccount();
 
     Node& personal = Open(kPersonal);
-    EXPECT_EQ(Input(personal, "inputFirstName").text, "Ana");
-    EXPECT_EQ(Input(personal, "inputLastName").text, "Horvat");
-    EXPECT_EQ(Input(personal, "inputEmail").text, "ana@example.org");
+    EXPECT_EQ(Input(personal, "inputFirstName").text, a.firstName);
+    EXPECT_EQ(Input(personal, "inputLastName").text, a.lastName);
+    EXPECT_EQ(Input(personal, "inputEmail").text, a.email);
     EXPECT_FALSE(Input(personal, "inputEmail").usable);
-    EXPECT_EQ(Input(personal, "inputPhoneNumber").text, "+385 1 234");
-    EXPECT_EQ(Input(Open(kPaypal), "inputPaypalEmail").text, "pay@example.org");
-    EXPECT_EQ(Input(Open(kBitcoin), "inputBitcoinAddress").text, "1BoatSLRHtKNngkdXEeo");
+    EXPECT_EQ(Input(personal, "inputPhoneNumber").text, kSamplePhoneNumber);
+    EXPECT_EQ(Input(Open(kPaypal), "inputPaypalEmail").text, a.paypalEmail);
+    EXPECT_EQ(Input(Open(kBitcoin), "inputBitcoinAddress").text, a.bitcoinAddress);
     Node& steam = Open(kSteam);
-    EXPECT_EQ(Input(steam, "inputSteamProfileURL").text, "https://steamcommunity.com/id/ana");
-    EXPECT_EQ(Input(steam, "inputSteamTradeURL").text, "https://steamcommunity.com/tradeoffer/new/?partner=1");
+    EXPECT_EQ(Input(steam, "inputSteamProfileURL").text, kSampleSteamProfileUrl);
+    EXPECT_EQ(Input(steam, "inputSteamTradeURL").text, kSampleSteamTradeUrl);
     for (Node* popup : {&personal, &steam}) {
-        EXPECT_EQ(popup->Find("textTitle")->As<Label>()->text.empty(), false);
+        EXPECT_FALSE(TextAt(popup, "textTitle").empty());
         EXPECT_EQ(LabelOf(*popup, "buttonApply"), "Apply");
         EXPECT_EQ(LabelOf(*popup, "buttonDiscard"), "Discard");
     }
@@ -461,7 +439,7 @@ TEST_F(EditorFixture, DiscardClosesWithoutSending) {
         Node& popup = Open(*editor);
         const ObjectId popupId = popup.id();
         Type(popup, editor->valid);
-        ButtonOf(popup, "buttonDiscard").onClick.Invoke();
+        Press(popup, "buttonDiscard");
         Step();
         EXPECT_FALSE(engine.IsAlive(popupId));
     }

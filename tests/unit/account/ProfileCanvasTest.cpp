@@ -6,12 +6,12 @@
 
 #include "account/DeleteAccountBanner.h"
 #include "account/ProfileCanvas.h"
-#include "core/PlaceholderCanvas.h"
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
 #include "core/BannerAdController.h"
 #include "core/Controller.h"
 #include "core/GeneralMessageBanner.h"
+#include "core/PlaceholderCanvas.h"
 #include "core/SaveController.h"
 #include "core/SelectCountryBanner.h"
 #include "core/WriteLabel.h"
@@ -21,6 +21,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
+#include "support/NodeLookup.h"
+#include "support/SampleAccount.h"
 
 namespace {
 
@@ -81,56 +83,53 @@ struct ProfileApp {
         templates.pages.home = [] { return PlaceholderCanvas::Template("home", "Home"); };
     }
 
-    // A returning user (a save file) on the profile page.
+    // The sample account (a save file) on the profile page.
     void OpenProfile(bool withAds = true) {
-        storage.memory.files[kSaveFile] = SaveController().Encode();
+        storage.memory.files[kSaveFile] = SampleAccount().Encode();
         controller = &CreateApplication(engine, templates);
         Step(3);
-        ads = engine.FindWithTag(Controller::kTag)->GetComponent<RecordingAds>();
+        ads = &ComponentOf<RecordingAds>(NodeWithTag(engine, Controller::kTag));
         if (withAds) controller->adController = ads;
-        controller->userId = "17";
         controller->SwitchPage("profile");
         Step();
-        ASSERT_NE(Page(), nullptr);
+        ComponentOf<ProfileCanvas>(Page());
     }
     void Step(int frames = 1) { StepFrames(engine, fake.clock, frames); }
 
-    ProfileCanvas* Page() const {
+    Node* PageRoot() const {
         auto roots = engine.Roots(Layer::Page);
-        return roots.empty() ? nullptr : roots.back()->GetComponent<ProfileCanvas>();
+        return roots.empty() ? nullptr : roots.back();
     }
-    Node& PageNode(std::string_view name) const {
-        Node* n = engine.Roots(Layer::Page).back()->Find(name);
-        EXPECT_NE(n, nullptr) << name;
-        return *n;
+    Node& Page() const {
+        if (Node* root = PageRoot()) return *root;
+        FailLookup("no page is open");
     }
+    // The profile page's script, or null once another page is shown.
+    ProfileCanvas* Canvas() const { return PageRoot() ? PageRoot()->GetComponent<ProfileCanvas>() : nullptr; }
+    Node& PageNode(std::string_view name) const { return NodeAt(Page(), name); }
     Node* TopPopup() const {
         auto popups = engine.PopupsInDrawOrder();
         return popups.empty() ? nullptr : popups.back();
     }
-    // Presses like a user: only a visible, usable button.
-    static void Press(Node& button) {
-        auto* b = button.As<Button>();
-        ASSERT_NE(b, nullptr) << button.name();
-        ASSERT_TRUE(b->usable && button.ActiveInHierarchy()) << button.name();
-        b->onClick.Invoke();
+    Node& Popup() const {
+        if (Node* top = TopPopup()) return *top;
+        FailLookup("no popup is open");
     }
     std::vector<Message> Messages() const {
         std::vector<Message> shown;
         for (Node* p : engine.Roots(Layer::Popup))
-            if (auto* m = p->GetComponent<GeneralMessageBanner>())
-                if (!engine.IsDestroyPending(*p)) shown.push_back({m->textTitle->text, m->textMessage->text});
+            if (p->GetComponent<GeneralMessageBanner>() && !engine.IsDestroyPending(*p))
+                shown.push_back({TextAt(*p, "textTitle"), TextAt(*p, "textMessage")});
         return shown;
     }
     // Opens the delete-account popup and confirms with the password.
     void ConfirmDeletion(const std::string& typed) {
         Press(PageNode("buttonDeleteAccount"));
         Step();
-        Node* popup = TopPopup();
-        ASSERT_NE(popup, nullptr);
-        ASSERT_NE(popup->GetComponent<DeleteAccountBanner>(), nullptr);
-        popup->Find("inputPassword")->As<InputField>()->UserEdit(typed);
-        Press(*popup->Find("buttonConfirm"));
+        Node& popup = Popup();
+        ComponentOf<DeleteAccountBanner>(popup);
+        WidgetAt<InputField>(popup, "inputPassword").UserEdit(typed);
+        Press(popup, "buttonConfirm");
     }
     // Indices of the deletion requests, in start order.
     std::vector<std::size_t> DeletionRequests() const {
@@ -145,7 +144,7 @@ struct ProfileApp {
     }
     void PutAccountFiles(bool withTransactions) {
         storage.memory.files[kMyOffersFile] = "[]";
-        storage.memory.files[kSaveFile] = SaveController().Encode();
+        storage.memory.files[kSaveFile] = SampleAccount().Encode();
         if (withTransactions) storage.memory.files[kTransactionsFile] = "[]";
         storage.memory.files[kGiveawaysFile] = "g1,";
         storage.deleted.clear();
@@ -163,38 +162,38 @@ struct ProfileApp {
 
 class ProfileTest : public ::testing::Test, public ProfileApp {};
 
-TEST_F(ProfileTest, ValueLabelsShowTheirStateKeysWithFallbacks) {
+TEST_F(ProfileTest, ValueLabelsShowTheAccountAndFallBackWhenAFieldIsEmpty) {
     OpenProfile();
+    Step();  // the labels start in the frame after the page
+    const SaveController a = SampleAccount();
     struct LabelCase {
         const char* node;
-        const char* key;
-        const char* fallback;  // null: none needed
+        std::string shown;
+        const char* fallback;  // null: the field is not emptied
     };
     const LabelCase cases[] = {
-        {"textFirstName", "firstName", "No first name"},
-        {"textLastName", "lastName", "No last name"},
-        {"textEmail", "email", nullptr},
-        {"textCoins", "coins", nullptr},
-        {"textCoinsEarned", "coinsEarned", nullptr},
-        {"textCoinsSpent", "coinsSpent", nullptr},
-        {"textPhoneNumber", "phoneNumber", "No phone number"},
-        {"textPaypalEmail", "paypalEmail", "Not set"},
-        {"textBitcoinAddress", "bitcoinAddress", "Not set"},
-        {"textSteamProfileUrl", "steamProfileUrl", "Not set"},
-        {"textSteamTradeUrl", "steamTradeUrl", "Not set"},
+        {"textFirstName", a.firstName, "No first name"},
+        {"textLastName", a.lastName, "No last name"},
+        {"textEmail", a.email, nullptr},
+        {"textCoins", std::to_string(a.coins), nullptr},
+        {"textCoinsEarned", std::to_string(a.coinsEarned) + " Coins", nullptr},
+        {"textCoinsSpent", std::to_string(a.coinsSpent) + " Coins", nullptr},
+        {"textPhoneNumber", std::string(kSamplePhoneNumber), "No phone number"},
+        {"textPaypalEmail", a.paypalEmail, "Not set"},
+        {"textBitcoinAddress", a.bitcoinAddress, "Not set"},
+        {"textSteamProfileUrl", std::string(kSampleSteamProfileUrl), "Not set"},
+        {"textSteamTradeUrl", std::string(kSampleSteamTradeUrl), "Not set"},
     };
-    for (const LabelCase& c : cases) {
-        SCOPED_TRACE(c.node);
-        Node& n = PageNode(c.node);
-        ASSERT_NE(n.As<Label>(), nullptr);
-        auto* writer = n.GetComponent<WriteLabel>();
-        ASSERT_NE(writer, nullptr);
-        EXPECT_EQ(writer->label, c.key);
-        EXPECT_TRUE(writer->refresh);
-        if (c.fallback) {
-            EXPECT_EQ(writer->exception, c.fallback);
-        }
-    }
+    for (const LabelCase& c : cases) EXPECT_EQ(TextOf(PageNode(c.node)), c.shown) << c.node;
+
+    // The labels follow the state: emptied details show their fallbacks.
+    for (std::string* field :
+         {&controller->firstName, &controller->lastName, &controller->phoneNumber, &controller->paypalEmail,
+          &controller->bitcoinAddress, &controller->steamProfileUrl, &controller->steamTradeUrl})
+        field->clear();
+    Step(30);
+    for (const LabelCase& c : cases)
+        if (c.fallback) EXPECT_EQ(TextOf(PageNode(c.node)), c.fallback) << c.node;
 }
 
 TEST_F(ProfileTest, ButtonsOpenTheirPopupsAndPages) {
@@ -207,13 +206,12 @@ TEST_F(ProfileTest, ButtonsOpenTheirPopupsAndPages) {
     for (auto [button, popup] : editors) {
         SCOPED_TRACE(button);
         Press(PageNode(button));
-        ASSERT_NE(TopPopup(), nullptr);
-        EXPECT_EQ(TopPopup()->name(), popup);
-        engine.Destroy(*TopPopup());
+        EXPECT_EQ(Popup().name(), popup);
+        engine.Destroy(Popup());
         Step();
     }
-    EXPECT_EQ(ui::ButtonLabel(PageNode("buttonLogOut"))->text, "Log out");
-    EXPECT_EQ(ui::ButtonLabel(PageNode("buttonDeleteAccount"))->text, "Delete account");
+    EXPECT_EQ(TextOf(PageNode("buttonLogOut")), "Log out");
+    EXPECT_EQ(TextOf(PageNode("buttonDeleteAccount")), "Delete account");
     Press(PageNode("navAboutUs"));
     EXPECT_EQ(controller->page, "aboutUs");
 }
@@ -225,11 +223,10 @@ TEST_F(ProfileTest, CountryPickerIsInFirstSetupModeOnlyWithoutAConfirmedCountry)
         controller->hasConfirmedCountry = confirmed;
         Press(PageNode("buttonChangeCountry"));
         // Set by the page at creation, before the picker's first frame.
-        auto* picker = TopPopup()->GetComponent<SelectCountryBanner>();
-        ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->firstSetup, confirmed == 0);
-        EXPECT_EQ(picker->pageRedirect, "profile");
-        engine.Destroy(*TopPopup());
+        const auto& picker = ComponentOf<SelectCountryBanner>(Popup());
+        EXPECT_EQ(picker.firstSetup, confirmed == 0);
+        EXPECT_EQ(picker.pageRedirect, "profile");
+        engine.Destroy(Popup());
         Step();
     }
 }
@@ -250,7 +247,7 @@ TEST_F(ProfileTest, CountryRowShowsTheNameThenTheCode) {
         controller->countryName = c.name;
         controller->countryCode = c.code;
         Step();
-        EXPECT_EQ(PageNode("textCountryName").As<Label>()->text, c.shown);
+        EXPECT_EQ(TextOf(PageNode("textCountryName")), c.shown);
     }
 }
 
@@ -267,7 +264,8 @@ TEST_F(ProfileTest, PasswordLongerThanThreeUnitsIsSentAsItsDigest) {
         const StringValidator sv = StringValidator::For(app.platform);
         const std::string digest = sv.SHA256(password);
         ASSERT_EQ(digest.size(), 64u);
-        const std::vector<std::string> head = {"intent=DeleteAccount", "userId=17", "password=" + digest};
+        const std::vector<std::string> head = {"intent=DeleteAccount", "userId=" + SampleAccount().userId,
+                                               "password=" + digest};
         auto expected = head;
         expected.push_back("secret=" + sv.CalculateSecret(head));
         EXPECT_EQ(app.SentArguments(requests[0]), expected);
@@ -294,9 +292,9 @@ TEST_F(ProfileTest, CancelClosesTheDeletePopupWithoutSending) {
     OpenProfile();
     Press(PageNode("buttonDeleteAccount"));
     Step();
-    Node* popup = TopPopup();
-    popup->Find("inputPassword")->As<InputField>()->UserEdit("hunter22");
-    Press(*popup->Find("buttonClose"));
+    Node& popup = Popup();
+    WidgetAt<InputField>(popup, "inputPassword").UserEdit("hunter22");
+    Press(popup, "buttonClose");
     Step();
     EXPECT_EQ(TopPopup(), nullptr);
     EXPECT_TRUE(DeletionRequests().empty());
@@ -329,7 +327,7 @@ TEST_F(ProfileTest, DeletionAnswers) {
         EXPECT_EQ(fresh.controller->page, c.loggedOut ? "welcome" : "profile");
         EXPECT_EQ(fresh.Messages(), std::vector<Message>{c.message});
         EXPECT_EQ(fresh.storage.memory.Exists(kSaveFile), !c.loggedOut);
-        EXPECT_TRUE(fresh.Page() == nullptr || fresh.Page()->netrek->fetch.empty());
+        if (ProfileCanvas* profile = fresh.Canvas()) EXPECT_TRUE(ComponentOf<NETREK>(profile->node()).fetch.empty());
     }
 }
 
@@ -377,7 +375,7 @@ TEST_F(ProfileTest, LogOutRemovesTheAccountFilesInOrderAndKeepsGiveaways) {
         fresh.controller->participatingGiveaways = {"g1"};
         fresh.PutAccountFiles(c.withTransactions);
         ASSERT_TRUE(fresh.controller->menuCanvas->visible);
-        fresh.Press(fresh.PageNode("buttonLogOut"));
+        Press(fresh.PageNode("buttonLogOut"));
         EXPECT_EQ(fresh.storage.deleted, c.deleted);
         EXPECT_TRUE(fresh.storage.memory.Exists(kGiveawaysFile));
         EXPECT_FALSE(fresh.storage.memory.Exists(kSaveFile));
@@ -404,7 +402,7 @@ TEST_F(ProfileTest, LogOutRemovesTheAccountFilesInOrderAndKeepsGiveaways) {
 
 TEST_F(ProfileTest, LogOutOfAnUnknownTypeShowsNoMessage) {
     OpenProfile();
-    Page()->LogOut(2);
+    ComponentOf<ProfileCanvas>(Page()).LogOut(2);
     Step(2);
     EXPECT_EQ(controller->page, "welcome");
     EXPECT_TRUE(Messages().empty());
@@ -425,13 +423,13 @@ TEST_F(ProfileTest, ConfirmAfterItsPageIsGoneSendsNothing) {
     OpenProfile();
     Press(PageNode("buttonDeleteAccount"));
     Step();
-    Node* popup = TopPopup();
+    Node& popup = Popup();
     // The page gone while its popup is still up.
-    engine.Destroy(*engine.Roots(Layer::Page).back());
+    engine.Destroy(Page());
     Step();
-    ASSERT_TRUE(engine.IsAlive(popup->id()));
-    popup->Find("inputPassword")->As<InputField>()->UserEdit("hunter22");
-    popup->GetComponent<DeleteAccountBanner>()->Confirm();
+    ASSERT_TRUE(engine.IsAlive(popup.id()));
+    WidgetAt<InputField>(popup, "inputPassword").UserEdit("hunter22");
+    ComponentOf<DeleteAccountBanner>(popup).Confirm();
     Step();
     EXPECT_TRUE(DeletionRequests().empty());
 }
