@@ -168,6 +168,12 @@ inline void Press(Node& button) {
     b.onClick.Invoke();
 }
 
+// The same for a handle that may be null (a menu button).
+inline void Press(Node* button) {
+    if (!button) FailLookup("no button to press: its node is missing");
+    Press(*button);
+}
+
 inline void Press(Node& root, std::string_view name) {
     Press(NodeAt(root, name));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/BannerController.h"
 #include "core/PageController.h"
 #include "support/AppFixture.h"
@@ -57,6 +59,10 @@ struct ChestCase {
     const char* announced;                 // null: nothing, returns true
 };
 
+void PrintTo(const ChestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ChestUpdatesTest : public AppFixture, public ::testing::WithParamInterface<ChestCase> {};
 
 TEST_P(ChestUpdatesTest, AnnouncesTheFirstGrowingTypeInFixedOrder) {
@@ -85,23 +91,23 @@ TEST_P(ChestUpdatesTest, AnnouncesTheFirstGrowingTypeInFixedOrder) {
     EXPECT_EQ(controller->woodChests, c.held[0]) << "held counts are left to the caller";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Order, ChestUpdatesTest,
-    ::testing::Values(ChestCase{"IronBeforeWood", {0, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, "IronChest"},
-                      ChestCase{"WoodAlone", {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, "WoodChest"},
-                      ChestCase{"BronzeAfterEqualWood", {1, 1, 0, 0, 0}, {1, 1, 3, 4, 5}, "BronzeChest"},
-                      ChestCase{"Silver", {0, 0, 0, 0, 0}, {0, 0, 0, 1, 1}, "SilverChest"},
-                      ChestCase{"Gold", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 1}, "GoldChest"},
-                      ChestCase{"AllEqual", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, nullptr},
-                      ChestCase{"AllSmaller", {5, 5, 5, 5, 5}, {0, 1, 2, 3, 4}, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Order, ChestUpdatesTest,
+                         ::testing::Values(ChestCase{"IronBeforeWood", {0, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, "IronChest"},
+                                           ChestCase{"WoodAlone", {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, "WoodChest"},
+                                           ChestCase{
+                                               "BronzeAfterEqualWood", {1, 1, 0, 0, 0}, {1, 1, 3, 4, 5}, "BronzeChest"},
+                                           ChestCase{"Silver", {0, 0, 0, 0, 0}, {0, 0, 0, 1, 1}, "SilverChest"},
+                                           ChestCase{"Gold", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 1}, "GoldChest"},
+                                           ChestCase{"AllEqual", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, nullptr},
+                                           ChestCase{"AllSmaller", {5, 5, 5, 5, 5}, {0, 1, 2, 3, 4}, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppFixture, PageFadesInBy014PerFrame) {
     Launch(true);
     controller->SwitchPage("coins");
     Step();  // the page starts: opacity 0, then its first per-frame step
-    auto* group = PageRoot()->As<OpacityGroup>();
-    auto* fade = PageRoot()->GetComponent<PageController>();
+    auto* group = &WidgetOf<OpacityGroup>(Page());
+    auto* fade = &ComponentOf<PageController>(Page());
     EXPECT_NEAR(group->alpha, 0.14f, 1e-6);
     Step(6);
     EXPECT_NEAR(group->alpha, 0.98f, 1e-5);
@@ -121,11 +127,11 @@ TEST_F(AppFixture, MessagePopupFadesOutInAQuarterSecond) {
     Launch(true);
     controller->DisplayMessage("Hooray!", "Done.");
     Step();
-    Node* popup = Popups().at(0);
-    popup->Find("buttonClose")->As<Button>()->onClick.Invoke();
+    Node& popup = PopupAt(0);
+    Press(popup, "buttonClose");
     Step(14);  // 14/60 s: still fading
     ASSERT_EQ(Popups().size(), 1u);
-    EXPECT_GT(popup->As<OpacityGroup>()->alpha, 0.0f);
+    EXPECT_GT(WidgetOf<OpacityGroup>(popup).alpha, 0.0f);
     Step(2);
     EXPECT_TRUE(Popups().empty());
 }

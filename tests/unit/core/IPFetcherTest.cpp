@@ -18,7 +18,7 @@ protected:
             if (fake.http.exchanges[i].request.url == fake.settings.identity.ip_lookup_url + "?") found.push_back(i);
         return found;
     }
-    IPFetcher& Fetcher() const { return *engine.FindWithTag(Controller::kTag)->GetComponent<IPFetcher>(); }
+    IPFetcher& Fetcher() const { return ComponentOf<IPFetcher>(NodeWithTag(engine, Controller::kTag)); }
 };
 
 TEST_F(IPFetcherTest, LooksUpAtLaunchWithAGetAndATrailingQuestionMark) {

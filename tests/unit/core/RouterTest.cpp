@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/BannerController.h"
 #include "support/AppFixture.h"
 
@@ -10,6 +12,10 @@ struct SwitchCase {
     std::string shown;  // which template is on screen afterwards
     int menu;           // highlighted button, -1 when the highlight must not change
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.page;
+}
 
 class SwitchPageTest : public AppFixture, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -27,21 +33,19 @@ TEST_P(SwitchPageTest, CreatesTheTemplateAndHighlightsTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     PageTable, SwitchPageTest,
-    ::testing::Values(SwitchCase{"welcome", "welcome", -1}, SwitchCase{"home", "home", 0},
-                      SwitchCase{"coins", "coins", 1}, SwitchCase{"withdraw", "withdraw", 2},
-                      SwitchCase{"transactions", "transactions", 3}, SwitchCase{"inventory", "transactions", 3},
-                      SwitchCase{"profile", "profile", 4}, SwitchCase{"tutorialOffer", "tutorialOffer", -1},
-                      SwitchCase{"viewListings", "viewListings", -1}, SwitchCase{"viewListing", "viewListing", -1},
-                      SwitchCase{"viewGiveaways", "viewGiveaways", -1},
-                      SwitchCase{"withdrawPaypal", "withdrawPaypal", -1}, SwitchCase{"chestInfo", "chestInfo", -1},
-                      SwitchCase{"myOffers", "myOffers", -1}, SwitchCase{"adminDashboard", "adminDashboard", -1},
-                      SwitchCase{"aboutUs", "aboutUs", -1},
-                      SwitchCase{"offersAdgatemedia", "offersAdgatemedia", -1},
-                      SwitchCase{"offersIronsource", "offersIronsource", -1},
-                      SwitchCase{"offersAdgem", "offersAdgem", -1}, SwitchCase{"offersOffertoro", "offersOffertoro", -1},
-                      SwitchCase{"offersAyet", "offersAyet", -1}, SwitchCase{"offersZelvora", "offersZelvora", -1},
-                      SwitchCase{"offersPollfish", "offersPollfish", -1},
-                      SwitchCase{"skipTutorialOffer", "coins", -1}, SwitchCase{"noSuchPage", "home", -1}),
+    ::testing::Values(
+        SwitchCase{"welcome", "welcome", -1}, SwitchCase{"home", "home", 0}, SwitchCase{"coins", "coins", 1},
+        SwitchCase{"withdraw", "withdraw", 2}, SwitchCase{"transactions", "transactions", 3},
+        SwitchCase{"inventory", "transactions", 3}, SwitchCase{"profile", "profile", 4},
+        SwitchCase{"tutorialOffer", "tutorialOffer", -1}, SwitchCase{"viewListings", "viewListings", -1},
+        SwitchCase{"viewListing", "viewListing", -1}, SwitchCase{"viewGiveaways", "viewGiveaways", -1},
+        SwitchCase{"withdrawPaypal", "withdrawPaypal", -1}, SwitchCase{"chestInfo", "chestInfo", -1},
+        SwitchCase{"myOffers", "myOffers", -1}, SwitchCase{"adminDashboard", "adminDashboard", -1},
+        SwitchCase{"aboutUs", "aboutUs", -1}, SwitchCase{"offersAdgatemedia", "offersAdgatemedia", -1},
+        SwitchCase{"offersIronsource", "offersIronsource", -1}, SwitchCase{"offersAdgem", "offersAdgem", -1},
+        SwitchCase{"offersOffertoro", "offersOffertoro", -1}, SwitchCase{"offersAyet", "offersAyet", -1},
+        SwitchCase{"offersZelvora", "offersZelvora", -1}, SwitchCase{"offersPollfish", "offersPollfish", -1},
+        SwitchCase{"skipTutorialOffer", "coins", -1}, SwitchCase{"noSuchPage", "home", -1}),
     [](const auto& info) { return info.param.page; });
 
 TEST_F(AppFixture, SkipTutorialOfferMarksTheTutorialDone) {
@@ -54,6 +58,10 @@ struct ProviderCase {
     std::string page;
     std::int32_t Controller::*enabled;
 };
+
+void PrintTo(const ProviderCase& c, std::ostream* os) {
+    *os << c.page;
+}
 
 class DisabledProviderTest : public AppFixture, public ::testing::WithParamInterface<ProviderCase> {};
 
@@ -69,9 +77,8 @@ TEST_P(DisabledProviderTest, ShowsTheMessageAndKeepsThePage) {
     EXPECT_EQ(PageRoot(), coinsPage) << "no page is created or destroyed";
     EXPECT_EQ(controller->page, "coins") << "page names what is still on screen";
     ASSERT_EQ(Popups().size(), 1u);
-    EXPECT_EQ(Popups()[0]->Find("textTitle")->As<Label>()->text, "Oops!");
-    EXPECT_EQ(Popups()[0]->Find("textMessage")->As<Label>()->text,
-              "The offers from this provider are temporarily disabled.");
+    EXPECT_EQ(TextAt(PopupAt(0), "textTitle"), "Oops!");
+    EXPECT_EQ(TextAt(PopupAt(0), "textMessage"), "The offers from this provider are temporarily disabled.");
     // The back key still acts as on the coins page.
     engine.PressBackKey();
     Step(2);
@@ -93,6 +100,10 @@ struct BackCase {
     std::string to;  // empty: refused
     int menu;
 };
+
+void PrintTo(const BackCase& c, std::ostream* os) {
+    *os << "back from " << c.from;
+}
 
 class BackKeyTest : public AppFixture, public ::testing::WithParamInterface<BackCase> {};
 
@@ -151,10 +162,10 @@ TEST_F(AppFixture, StartWithSaveFileOpensHomeWithTheMenu) {
 TEST_F(AppFixture, NavButtonToTheCurrentPageDoesNotRecreateIt) {
     Launch(true);
     Node* home = PageRoot();
-    controller->mainMenuButtons[0]->As<Button>()->onClick.Invoke();
+    Press(controller->mainMenuButtons.at(0));
     Step(2);
     EXPECT_EQ(PageRoot(), home);
-    controller->mainMenuButtons[4]->As<Button>()->onClick.Invoke();
+    Press(controller->mainMenuButtons.at(4));
     Step();
     EXPECT_EQ(controller->page, "profile");
     EXPECT_NE(PageRoot(), home);
@@ -168,13 +179,13 @@ TEST_F(AppFixture, PopupOpenedInTheFrameOfASwitchStaysWhileAnOlderOneCloses) {
     controller->DisplayMessage("New", "opened with the switch");
     Step(3);
     ASSERT_EQ(Popups().size(), 1u);
-    EXPECT_EQ(Popups()[0]->Find("textTitle")->As<Label>()->text, "New");
+    EXPECT_EQ(TextAt(PopupAt(0), "textTitle"), "New");
 }
 
 TEST_F(AppFixture, PopupThatIgnoresPageChangesSurvivesThem) {
     Launch(true);
     controller->DisplayMessage("Sticky", "");
-    Popups()[0]->GetComponent<BannerController>()->closeOnPageChange = false;
+    ComponentOf<BannerController>(PopupAt(0)).closeOnPageChange = false;
     Step();
     controller->SwitchPage("coins");
     Step(3);

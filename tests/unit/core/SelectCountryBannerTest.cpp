@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,16 @@ protected:
     // Opens the picker the way the pages do: instantiated, then told its mode.
     SelectCountryBanner& Open(bool firstSetup, std::string pageRedirect = "") {
         Node& popup = engine.Instantiate(controller->templates.popups.countryPicker(), Layer::Popup);
-        auto* picker = popup.GetComponent<SelectCountryBanner>();
-        picker->firstSetup = firstSetup;
-        picker->pageRedirect = std::move(pageRedirect);
+        auto& picker = ComponentOf<SelectCountryBanner>(popup);
+        picker.firstSetup = firstSetup;
+        picker.pageRedirect = std::move(pageRedirect);
         popup_ = &popup;
         Step();  // Refresh runs as it starts
-        return *picker;
+        return picker;
     }
-    Button& ButtonOf(const char* name) { return *popup_->Find(name)->As<Button>(); }
-    Label& TextOf(const char* name) { return *popup_->Find(name)->As<Label>(); }
-    Dropdown& Options() { return *popup_->Find("dropdown")->As<Dropdown>(); }
+    Button& ButtonOf(const char* name) { return WidgetAt<Button>(popup_, name); }
+    Label& LabelOf(const char* name) { return WidgetAt<Label>(popup_, name); }
+    Dropdown& Options() { return WidgetAt<Dropdown>(popup_, "dropdown"); }
     SaveController Saved() {
         auto saved = SaveController::Decode(fake.storage.files.at("data.bin"));
         EXPECT_TRUE(saved.has_value());
@@ -45,6 +46,10 @@ struct DefaultCase {
     std::string countryCode;
     int index;
 };
+
+void PrintTo(const DefaultCase& c, std::ostream* os) {
+    *os << "country code \"" << c.countryCode << '"';
+}
 
 class PickerDefaultIndex : public SelectCountryBannerTest, public ::testing::WithParamInterface<DefaultCase> {};
 
@@ -75,14 +80,14 @@ TEST_F(SelectCountryBannerTest, ASecondRefreshDoesNotRepeatTheOptions) {
 
 TEST_F(SelectCountryBannerTest, ModesShowTheirTexts) {
     Open(true);
-    EXPECT_EQ(TextOf("textTitle").text, "Select your country");
-    EXPECT_FALSE(TextOf("textInfo").text.empty());
-    EXPECT_EQ(ui::ButtonLabel(*popup_->Find("buttonConfirm"))->text, "Confirm");
-    EXPECT_EQ(ui::ButtonLabel(*popup_->Find("buttonClose"))->text, "Cancel");
+    EXPECT_EQ(LabelOf("textTitle").text, "Select your country");
+    EXPECT_FALSE(LabelOf("textInfo").text.empty());
+    EXPECT_EQ(TextAt(popup_, "buttonConfirm"), "Confirm");
+    EXPECT_EQ(TextAt(popup_, "buttonClose"), "Cancel");
 
     Open(false);
-    EXPECT_EQ(TextOf("textTitle").text, "Modify country");
-    EXPECT_EQ(TextOf("textInfo").text, "Modifying your country will cause some offers to stop working.");
+    EXPECT_EQ(LabelOf("textTitle").text, "Modify country");
+    EXPECT_EQ(LabelOf("textInfo").text, "Modifying your country will cause some offers to stop working.");
 }
 
 TEST_F(SelectCountryBannerTest, ConfirmInModifyModeSavesAndCloses) {
@@ -116,6 +121,10 @@ struct RedirectCase {
     std::string page;  // controller->page afterwards
     size_t popups;     // the router's "Oops!" message when the provider is off
 };
+
+void PrintTo(const RedirectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConfirmFirstSetup : public SelectCountryBannerTest, public ::testing::WithParamInterface<RedirectCase> {};
 
@@ -194,8 +203,8 @@ TEST_F(SelectCountryBannerTest, NothingToConfirmClosesAndLogs) {
 
 TEST_F(SelectCountryBannerTest, ConfirmIsNotUsableBeforeTheListIsShown) {
     Node& popup = engine.Instantiate(SelectCountryBanner::Template(), Layer::Popup);
-    EXPECT_FALSE(popup.Find("buttonConfirm")->As<Button>()->usable);
-    EXPECT_TRUE(popup.Find("dropdown")->As<Dropdown>()->options.empty());
+    EXPECT_FALSE(WidgetAt<Button>(popup, "buttonConfirm").usable);
+    EXPECT_TRUE(WidgetAt<Dropdown>(popup, "dropdown").options.empty());
 }
 
 }  // namespace
