@@ -22,6 +22,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
+#include "support/NodeLookup.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ protected:
 TEST_F(DesktopWindowTest, AClickIsAppliedAtTheStartOfTheNextFrame) {
     Node& page = MakePage();
     Frames(2);
-    Node& b = *page.Find("buttonCount");
+    Node& b = NodeAt(page, "buttonCount");
     auto r = window->WidgetRectForTesting(b.id());
     ASSERT_TRUE(r);
     ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
@@ -180,7 +181,7 @@ TEST_F(DesktopWindowTest, AClickIsAppliedAtTheStartOfTheNextFrame) {
 TEST_F(DesktopWindowTest, AnActionForANodeDestroyedMeanwhileIsDropped) {
     Node& page = MakePage();
     Frames(2);
-    Node& b = *page.Find("buttonCount");
+    Node& b = NodeAt(page, "buttonCount");
     auto r = window->WidgetRectForTesting(b.id());
     ASSERT_TRUE(r);
     ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
@@ -196,7 +197,7 @@ TEST_F(DesktopWindowTest, AnActionForANodeDestroyedMeanwhileIsDropped) {
 TEST_F(DesktopWindowTest, AButtonMadeUnusableBeforeItsClickIsAppliedIgnoresIt) {
     Node& page = MakePage();
     Frames(2);
-    Node& b = *page.Find("buttonCount");
+    Node& b = NodeAt(page, "buttonCount");
     auto r = window->WidgetRectForTesting(b.id());
     ASSERT_TRUE(r);
     ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
@@ -214,7 +215,7 @@ TEST_F(DesktopWindowTest, AButtonMadeUnusableBeforeItsClickIsAppliedIgnoresIt) {
 TEST_F(DesktopWindowTest, HiddenAndTransparentSubtreesAreNotInteractive) {
     Node& page = MakePage();
     Frames(2);
-    Node& b = *page.Find("buttonCount");
+    Node& b = NodeAt(page, "buttonCount");
     ASSERT_TRUE(window->WidgetRectForTesting(b.id()));
     b.visible = false;
     Frames();
@@ -228,15 +229,13 @@ TEST_F(DesktopWindowTest, HiddenAndTransparentSubtreesAreNotInteractive) {
 TEST_F(DesktopWindowTest, APopupCoversThePage) {
     Node& page = MakePage();
     Frames(2);
-    auto r = window->WidgetRectForTesting(page.Find("buttonCount")->id());
+    auto r = window->WidgetRectForTesting(NodeAt(page, "buttonCount").id());
     ASSERT_TRUE(r);
     auto popup = ui::Panel("popup");
     Node& card = popup->AddChild(ui::Card("card"));
     card.AddChild(ui::Title("textTitle", "Hello"));
     int closes = 0;
-    card.AddChild(ui::MakeButton("buttonClose", "Close"))
-        .As<Button>()
-        ->onClick.AddListener([&] { ++closes; });
+    card.AddChild(ui::MakeButton("buttonClose", "Close")).As<Button>()->onClick.AddListener([&] { ++closes; });
     Node& p = engine.Instantiate(std::move(popup), Layer::Popup);
     Frames(2);
     // The page's button is under the backdrop.
@@ -244,7 +243,7 @@ TEST_F(DesktopWindowTest, APopupCoversThePage) {
     Frames();
     EXPECT_EQ(clicks, 0);
     // The popup's own button works, and is centred in the window.
-    Node& close = *p.Find("buttonClose");
+    Node& close = NodeAt(p, "buttonClose");
     auto c = window->WidgetRectForTesting(close.id());
     ASSERT_TRUE(c);
     EXPECT_NEAR(c->x + c->width / 2, 210, 2);
@@ -257,7 +256,7 @@ TEST_F(DesktopWindowTest, TypingChangesTheFieldAndEnterEndsTheEdit) {
     Node& page = MakePage();
     field->characterLimit = 5;
     Frames(2);
-    Click(*page.Find("inputName"));
+    Click(NodeAt(page, "inputName"));
     PushText("Ada L");
     PushText("ovelace");
     Frames(2);
@@ -277,10 +276,10 @@ TEST_F(DesktopWindowTest, ClickingElsewhereEndsTheEditBeforeTheClickIsApplied) {
     field->onEndEdit.AddListener([&](const std::string& t) { events.push_back("end " + t); });
     button->onClick.AddListener([&] { events.push_back("click"); });
     Frames(2);
-    Click(*page.Find("inputName"));
+    Click(NodeAt(page, "inputName"));
     PushText("abc");
     Frames(2);
-    Click(*page.Find("buttonCount"));
+    Click(NodeAt(page, "buttonCount"));
     Frames();
     EXPECT_EQ(events, (std::vector<std::string>{"end abc", "click"}));
 }
@@ -290,7 +289,7 @@ TEST_F(DesktopWindowTest, AFieldShowsTextSetByTheLogicWhenNotBeingEdited) {
     Frames(2);
     field->text = "set by logic";
     Frames(2);
-    Click(*page.Find("inputName"));
+    Click(NodeAt(page, "inputName"));
     PressKey(SDLK_END);
     PushText("!");
     Frames(3);
@@ -300,11 +299,11 @@ TEST_F(DesktopWindowTest, AFieldShowsTextSetByTheLogicWhenNotBeingEdited) {
 TEST_F(DesktopWindowTest, ClickingAToggleFlipsIt) {
     Node& page = MakePage();
     Frames(2);
-    Click(*page.Find("toggleNews"));
+    Click(NodeAt(page, "toggleNews"));
     Frames();
     EXPECT_TRUE(toggle->isOn);
     EXPECT_EQ(toggled, std::vector<bool>{true});
-    Click(*page.Find("toggleNews"));
+    Click(NodeAt(page, "toggleNews"));
     Frames();
     EXPECT_FALSE(toggle->isOn);
 }
@@ -359,6 +358,7 @@ TEST_F(DesktopWindowTest, AScrollViewFollowsItsValueBothWays) {
     Node& page = engine.Instantiate(std::move(root), Layer::Page);
     Frames(2);
     const auto all = page.FindAll("buttonOffer");
+    ASSERT_EQ(all.size(), 40u);
     EXPECT_TRUE(window->WidgetRectForTesting(all.front()->id()));
     EXPECT_FALSE(window->WidgetRectForTesting(all.back()->id()));  // below the fold
 
@@ -503,7 +503,7 @@ TEST_F(DesktopWindowTest, ASecondWindowIsRefused) {
     EXPECT_NE(second.error().message.find("already open"), std::string::npos);
     MakePage();
     Frames();  // the first one goes on
-    EXPECT_TRUE(window->WidgetRectForTesting(engine.Roots(Layer::Page)[0]->Find("buttonCount")->id()));
+    EXPECT_TRUE(window->WidgetRectForTesting(NodeAt(engine.Roots(Layer::Page).at(0), "buttonCount").id()));
 }
 
 TEST(FontSet, AMissingFontIsAWarningAndTheBuiltInFontStandsIn) {

@@ -247,7 +247,8 @@ TEST_F(ProfileTest, CountryRowShowsTheNameThenTheCode) {
         controller->countryName = c.name;
         controller->countryCode = c.code;
         Step();
-        EXPECT_EQ(TextOf(PageNode("textCountryName")), c.shown);
+        EXPECT_EQ(TextOf(PageNode("textCountryName")), c.shown)
+            << "name \"" << c.name << "\", code \"" << c.code << '"';
     }
 }
 
