@@ -42,21 +42,16 @@ protected:
         if (!root) return "";
         if (Node* n = root->Find("textPageName")) return TextOf(*n);
         static const std::map<std::string, std::string> kPages{
-            {"WelcomeCanvas", "welcome"},
-            {"HomeCanvas", "home"},
-            {"TransactionsCavas", "transactions"},
-            {"ProfileCanvas", "profile"},
-            {"TutorialOfferCanvas", "tutorialOffer"},
-            {"AboutCanvas", "aboutUs"},
+            {"WelcomeCanvas", "welcome"},   {"HomeCanvas", "home"},
+            {"TransactionsCavas", "transactions"}, {"ProfileCanvas", "profile"},
+            {"TutorialOfferCanvas", "tutorialOffer"}, {"AboutCanvas", "aboutUs"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();
     }
     // A home page that sends nothing and opens no splash, for tests of other
     // pages that start as a returning user.
-    void QuietHome() {
-        templates.pages.home = [] { return PlaceholderCanvas::Template("home", "Home"); };
-    }
+    void QuietHome() { templates.pages.home = [] { return PlaceholderCanvas::Template("home", "Home"); }; }
     std::vector<Node*> Popups() const { return engine.Roots(Layer::Popup); }
     // The index-th open popup from the bottom, in creation order.
     Node& PopupAt(std::size_t index) const {

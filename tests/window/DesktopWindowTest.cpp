@@ -235,7 +235,9 @@ TEST_F(DesktopWindowTest, APopupCoversThePage) {
     Node& card = popup->AddChild(ui::Card("card"));
     card.AddChild(ui::Title("textTitle", "Hello"));
     int closes = 0;
-    card.AddChild(ui::MakeButton("buttonClose", "Close")).As<Button>()->onClick.AddListener([&] { ++closes; });
+    card.AddChild(ui::MakeButton("buttonClose", "Close"))
+        .As<Button>()
+        ->onClick.AddListener([&] { ++closes; });
     Node& p = engine.Instantiate(std::move(popup), Layer::Popup);
     Frames(2);
     // The page's button is under the backdrop.

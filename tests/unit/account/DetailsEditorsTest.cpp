@@ -85,7 +85,9 @@ protected:
                 found.push_back(i);
         return found;
     }
-    Args SentArguments(std::size_t index) const { return ::SentArguments(fake.http.exchanges[index].request); }
+    Args SentArguments(std::size_t index) const {
+        return ::SentArguments(fake.http.exchanges[index].request);
+    }
     std::vector<std::pair<std::string, std::string>> Messages() const {
         std::vector<std::pair<std::string, std::string>> shown;
         for (Node* p : Popups())

@@ -57,7 +57,9 @@ protected:
         return found;
     }
     // The argument list of an exchange as the page built it.
-    std::vector<std::string> Args(std::size_t index) const { return SentArguments(fake.http.exchanges[index].request); }
+    std::vector<std::string> Args(std::size_t index) const {
+        return SentArguments(fake.http.exchanges[index].request);
+    }
     // The list with its signature, as the backend expects it.
     std::vector<std::string> Signed(std::vector<std::string> args) const {
         StringValidator sv = StringValidator::For(fake.platform);

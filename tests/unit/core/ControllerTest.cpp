@@ -91,16 +91,16 @@ TEST_P(ChestUpdatesTest, AnnouncesTheFirstGrowingTypeInFixedOrder) {
     EXPECT_EQ(controller->woodChests, c.held[0]) << "held counts are left to the caller";
 }
 
-INSTANTIATE_TEST_SUITE_P(Order, ChestUpdatesTest,
-                         ::testing::Values(ChestCase{"IronBeforeWood", {0, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, "IronChest"},
-                                           ChestCase{"WoodAlone", {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, "WoodChest"},
-                                           ChestCase{
-                                               "BronzeAfterEqualWood", {1, 1, 0, 0, 0}, {1, 1, 3, 4, 5}, "BronzeChest"},
-                                           ChestCase{"Silver", {0, 0, 0, 0, 0}, {0, 0, 0, 1, 1}, "SilverChest"},
-                                           ChestCase{"Gold", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 1}, "GoldChest"},
-                                           ChestCase{"AllEqual", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, nullptr},
-                                           ChestCase{"AllSmaller", {5, 5, 5, 5, 5}, {0, 1, 2, 3, 4}, nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Order, ChestUpdatesTest,
+    ::testing::Values(ChestCase{"IronBeforeWood", {0, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, "IronChest"},
+                      ChestCase{"WoodAlone", {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, "WoodChest"},
+                      ChestCase{"BronzeAfterEqualWood", {1, 1, 0, 0, 0}, {1, 1, 3, 4, 5}, "BronzeChest"},
+                      ChestCase{"Silver", {0, 0, 0, 0, 0}, {0, 0, 0, 1, 1}, "SilverChest"},
+                      ChestCase{"Gold", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 1}, "GoldChest"},
+                      ChestCase{"AllEqual", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, nullptr},
+                      ChestCase{"AllSmaller", {5, 5, 5, 5, 5}, {0, 1, 2, 3, 4}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppFixture, PageFadesInBy014PerFrame) {
     Launch(true);

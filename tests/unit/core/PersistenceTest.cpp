@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -298,8 +297,7 @@ public:
 TEST(PersistenceWriteFailure, IsLoggedWithTheReasonAndTheAppGoesOn) {
     FakePlatform fake;
     ReadOnlyStorage storage;
-    Platform platform{fake.clock,     fake.http, fake.pictures, storage,      fake.device,
-                      fake.bannerAds, fake.log,  fake.culture,  fake.settings};
+    Platform platform{fake.clock, fake.http, fake.pictures, storage, fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
     Engine engine{platform};
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     StepFrames(engine, fake.clock, 3);
@@ -326,8 +324,7 @@ TEST(PersistenceOnDisk, CorruptSaveFileIsRenamedAndReplaced) {
     ASSERT_TRUE(storage) << storage.error().message;
     ASSERT_TRUE(storage->Write("/data.bin", "\x00\x01\x00"));
     FakePlatform fake;
-    Platform platform{fake.clock,     fake.http, fake.pictures, *storage,     fake.device,
-                      fake.bannerAds, fake.log,  fake.culture,  fake.settings};
+    Platform platform{fake.clock, fake.http, fake.pictures, *storage, fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
     Engine engine{platform};
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     StepFrames(engine, fake.clock, 3);

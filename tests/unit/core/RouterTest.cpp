@@ -33,19 +33,21 @@ TEST_P(SwitchPageTest, CreatesTheTemplateAndHighlightsTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     PageTable, SwitchPageTest,
-    ::testing::Values(
-        SwitchCase{"welcome", "welcome", -1}, SwitchCase{"home", "home", 0}, SwitchCase{"coins", "coins", 1},
-        SwitchCase{"withdraw", "withdraw", 2}, SwitchCase{"transactions", "transactions", 3},
-        SwitchCase{"inventory", "transactions", 3}, SwitchCase{"profile", "profile", 4},
-        SwitchCase{"tutorialOffer", "tutorialOffer", -1}, SwitchCase{"viewListings", "viewListings", -1},
-        SwitchCase{"viewListing", "viewListing", -1}, SwitchCase{"viewGiveaways", "viewGiveaways", -1},
-        SwitchCase{"withdrawPaypal", "withdrawPaypal", -1}, SwitchCase{"chestInfo", "chestInfo", -1},
-        SwitchCase{"myOffers", "myOffers", -1}, SwitchCase{"adminDashboard", "adminDashboard", -1},
-        SwitchCase{"aboutUs", "aboutUs", -1}, SwitchCase{"offersAdgatemedia", "offersAdgatemedia", -1},
-        SwitchCase{"offersIronsource", "offersIronsource", -1}, SwitchCase{"offersAdgem", "offersAdgem", -1},
-        SwitchCase{"offersOffertoro", "offersOffertoro", -1}, SwitchCase{"offersAyet", "offersAyet", -1},
-        SwitchCase{"offersZelvora", "offersZelvora", -1}, SwitchCase{"offersPollfish", "offersPollfish", -1},
-        SwitchCase{"skipTutorialOffer", "coins", -1}, SwitchCase{"noSuchPage", "home", -1}),
+    ::testing::Values(SwitchCase{"welcome", "welcome", -1}, SwitchCase{"home", "home", 0},
+                      SwitchCase{"coins", "coins", 1}, SwitchCase{"withdraw", "withdraw", 2},
+                      SwitchCase{"transactions", "transactions", 3}, SwitchCase{"inventory", "transactions", 3},
+                      SwitchCase{"profile", "profile", 4}, SwitchCase{"tutorialOffer", "tutorialOffer", -1},
+                      SwitchCase{"viewListings", "viewListings", -1}, SwitchCase{"viewListing", "viewListing", -1},
+                      SwitchCase{"viewGiveaways", "viewGiveaways", -1},
+                      SwitchCase{"withdrawPaypal", "withdrawPaypal", -1}, SwitchCase{"chestInfo", "chestInfo", -1},
+                      SwitchCase{"myOffers", "myOffers", -1}, SwitchCase{"adminDashboard", "adminDashboard", -1},
+                      SwitchCase{"aboutUs", "aboutUs", -1},
+                      SwitchCase{"offersAdgatemedia", "offersAdgatemedia", -1},
+                      SwitchCase{"offersIronsource", "offersIronsource", -1},
+                      SwitchCase{"offersAdgem", "offersAdgem", -1}, SwitchCase{"offersOffertoro", "offersOffertoro", -1},
+                      SwitchCase{"offersAyet", "offersAyet", -1}, SwitchCase{"offersZelvora", "offersZelvora", -1},
+                      SwitchCase{"offersPollfish", "offersPollfish", -1},
+                      SwitchCase{"skipTutorialOffer", "coins", -1}, SwitchCase{"noSuchPage", "home", -1}),
     [](const auto& info) { return info.param.page; });
 
 TEST_F(AppFixture, SkipTutorialOfferMarksTheTutorialDone) {

@@ -25,9 +25,7 @@ struct UrlCase {
     const char* logged;  // a part of the log line
 };
 
-void PrintTo(const UrlCase& c, std::ostream* os) {
-    *os << testing::PrintToString(c.url);
-}
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << testing::PrintToString(c.url); }
 
 class OpenUrl : public testing::TestWithParam<UrlCase> {};
 
@@ -130,10 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LocaleFromEnvironment,
     testing::Values(LocaleCase{{{"LC_ALL", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "en_US"}}, "de_DE"},
                     LocaleCase{{{"LC_ALL", ""}, {"LC_MESSAGES", "fr_FR@euro"}, {"LANG", "en_US"}}, "fr_FR"},
-                    LocaleCase{{{"LANG", "sr_RS.UTF-8@latin"}}, "sr_RS"}, LocaleCase{{{"LANG", "en"}}, "en"},
-                    LocaleCase{{{"LANG", "C.UTF-8"}}, ""}, LocaleCase{{{"LC_ALL", "POSIX"}, {"LANG", "en_US"}}, ""},
+                    LocaleCase{{{"LANG", "sr_RS.UTF-8@latin"}}, "sr_RS"},
+                    LocaleCase{{{"LANG", "en"}}, "en"},
+                    LocaleCase{{{"LANG", "C.UTF-8"}}, ""},
+                    LocaleCase{{{"LC_ALL", "POSIX"}, {"LANG", "en_US"}}, ""},
                     // LC_ALL set to C overrides LANG: the user asked for no locale.
                     LocaleCase{{{"LC_ALL", "C"}, {"LANG", "en_US.UTF-8"}}, ""},
-                    LocaleCase{{{"LANG", "../../etc/passwd"}}, ""}, LocaleCase{{}, ""}));
+                    LocaleCase{{{"LANG", "../../etc/passwd"}}, ""},
+                    LocaleCase{{}, ""}));
 
 }  // namespace

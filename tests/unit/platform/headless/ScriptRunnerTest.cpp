@@ -15,9 +15,7 @@ struct LineCase {
     const char* output;  // everything printed, "" when the line passes silently
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) {
-    *os << c.line;
-}
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.line; }
 
 const LineCase kLineCases[] = {
     // Lines that do nothing.
@@ -65,8 +63,7 @@ const LineCase kLineCases[] = {
     {"state wallet", "FAIL 1: state wallet: unknown state field \"wallet\"\n"},
     {"expect state name Ann Lee", ""},
     {"expect state coins 121", "FAIL 1: expect state coins 121: state coins is \"120\"\n"},
-    {"expect state token secret-token-1234",
-     "FAIL 1: expect state token *****************: the token is never shown\n"},
+    {"expect state token secret-token-1234", "FAIL 1: expect state token *****************: the token is never shown\n"},
     {"expect page home", ""},
     {"expect page coins", "FAIL 1: expect page coins: page is \"home\"\n"},
 

@@ -66,14 +66,14 @@ TEST_P(DefaultDirs, FollowTheXdgRules) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DefaultDirs,
-                         testing::Values(DirCase{"settings", DefaultSettingsPath, "XDG_CONFIG_HOME",
-                                                 "/xdg/quillmark/settings.toml",
-                                                 "/home/ann/.config/quillmark/settings.toml"},
-                                         DirCase{"data", DefaultDataDir, "XDG_DATA_HOME", "/xdg/quillmark",
-                                                 "/home/ann/.local/share/quillmark"},
-                                         DirCase{"logs", DefaultLogDir, "XDG_STATE_HOME", "/xdg/quillmark",
-                                                 "/home/ann/.local/state/quillmark"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultDirs,
+    testing::Values(DirCase{"settings", DefaultSettingsPath, "XDG_CONFIG_HOME", "/xdg/quillmark/settings.toml",
+                            "/home/ann/.config/quillmark/settings.toml"},
+                    DirCase{"data", DefaultDataDir, "XDG_DATA_HOME", "/xdg/quillmark",
+                            "/home/ann/.local/share/quillmark"},
+                    DirCase{"logs", DefaultLogDir, "XDG_STATE_HOME", "/xdg/quillmark",
+                            "/home/ann/.local/state/quillmark"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
