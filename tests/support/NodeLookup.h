@@ -10,8 +10,8 @@
 // rather than ADD_FAILURE and a stand-in widget because these helpers return
 // references: the test must stop at the failed lookup, as after a fatal
 // assertion, and not go on pressing and reading a stand-in that would pile up
-// failures unrelated to the fault. Call them from test code only: the engine
-// catches and logs what a component's step throws.
+// failures unrelated to the fault. In a test's own component the engine
+// catches and logs the exception instead, and the test fails by its checks.
 
 #include <cxxabi.h>
 

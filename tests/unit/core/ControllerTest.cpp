@@ -27,12 +27,18 @@ TEST_F(AppFixture, TimerRunsFrom0To3599AndWraps) {
     EXPECT_EQ(controller->timer, 0);
 }
 
-TEST_F(AppFixture, ProviderSwitchesStartEnabled) {
+// Until an update check brings the switches, no provider is refused.
+TEST_F(AppFixture, EveryProviderPageOpensBeforeTheFirstUpdateCheck) {
+    QuietHome();
     Launch(true);
-    for (auto f : {&Controller::enableAdgatemedia, &Controller::enableIronsrc, &Controller::enableAdgem,
-                   &Controller::enableOffertoro, &Controller::enableAyet, &Controller::enablePollfish,
-                   &Controller::enableZelvora})
-        EXPECT_EQ(controller->*f, 1);
+    for (const char* page : {"offersAdgatemedia", "offersIronsource", "offersAdgem", "offersOffertoro", "offersAyet",
+                             "offersPollfish", "offersZelvora"}) {
+        controller->SwitchPage(page);
+        Step(2);
+        EXPECT_EQ(controller->page, page);
+        EXPECT_EQ(ShownPage(), page);
+        EXPECT_TRUE(Popups().empty()) << page;
+    }
 }
 
 TEST_F(AppFixture, GetUnixTruncatesTheClock) {
