@@ -1,9 +1,10 @@
 #pragma once
 // The account that the tests and the screenshot tool show: a returning user
-// with every detail filled in. Its numbers differ from one another and from
-// their defaults, so a field copied to the wrong place shows. It holds no
-// chests, so any chest an update check reports is a new one; a test that
-// needs chest counts sets them.
+// with every detail filled in. Its amounts and texts differ from one another,
+// so a field copied to the wrong place shows, and every field but the chests
+// and the picture switch is away from its default. It holds no chests, so
+// any chest an update check reports is a new one; a test that needs chest
+// counts sets them.
 
 #include <ostream>
 #include <string_view>
