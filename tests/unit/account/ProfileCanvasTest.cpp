@@ -192,8 +192,11 @@ TEST_F(ProfileTest, ValueLabelsShowTheAccountAndFallBackWhenAFieldIsEmpty) {
           &controller->bitcoinAddress, &controller->steamProfileUrl, &controller->steamTradeUrl})
         field->clear();
     Step(30);
-    for (const LabelCase& c : cases)
-        if (c.fallback) EXPECT_EQ(TextOf(PageNode(c.node)), c.fallback) << c.node;
+    for (const LabelCase& c : cases) {
+        if (c.fallback) {
+            EXPECT_EQ(TextOf(PageNode(c.node)), c.fallback) << c.node;
+        }
+    }
 }
 
 TEST_F(ProfileTest, ButtonsOpenTheirPopupsAndPages) {
@@ -328,7 +331,9 @@ TEST_F(ProfileTest, DeletionAnswers) {
         EXPECT_EQ(fresh.controller->page, c.loggedOut ? "welcome" : "profile");
         EXPECT_EQ(fresh.Messages(), std::vector<Message>{c.message});
         EXPECT_EQ(fresh.storage.memory.Exists(kSaveFile), !c.loggedOut);
-        if (ProfileCanvas* profile = fresh.Canvas()) EXPECT_TRUE(ComponentOf<NETREK>(profile->node()).fetch.empty());
+        if (ProfileCanvas* profile = fresh.Canvas()) {
+            EXPECT_TRUE(ComponentOf<NETREK>(profile->node()).fetch.empty());
+        }
     }
 }
 
