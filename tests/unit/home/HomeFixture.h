@@ -4,9 +4,7 @@
 // what they were opened for.
 
 #include <array>
-#include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/BannerAdController.h"
@@ -30,27 +28,6 @@ public:
     int requested = 0;
 };
 
-// The node itself as W (Node or a widget type); a node of another kind throws,
-// which fails the one test instead of crashing the run.
-template <class W = Node>
-W& WidgetOf(Node& n) {
-    if constexpr (std::is_same_v<W, Node>) {
-        return n;
-    } else {
-        W* w = n.As<W>();
-        if (!w) throw std::runtime_error("\"" + n.name() + "\" is not a " + WidgetKindName(W::kKind));
-        return *w;
-    }
-}
-
-// The first node of that name below root, as W; a missing one throws.
-template <class W = Node>
-W& NodeIn(Node* root, std::string_view name) {
-    Node* n = root ? root->Find(name) : nullptr;
-    if (!n) throw std::runtime_error("no node named \"" + std::string(name) + "\"");
-    return WidgetOf<W>(*n);
-}
-
 class HomeFixture : public AppFixture {
 protected:
     HomeFixture() {
@@ -68,26 +45,15 @@ protected:
     }
 
     // A returning user: a save file of the given record, so the run opens "home".
-    void LaunchReturning(SaveController save = {}) {
+    void LaunchReturning(const SaveController& save = SampleAccount()) {
         fake.storage.files["data.bin"] = save.Encode();
         Launch(false);
     }
 
-    HomeCanvas& Home() const {
-        Node* root = PageRoot();
-        HomeCanvas* home = root ? root->GetComponent<HomeCanvas>() : nullptr;
-        if (!home) throw std::runtime_error("the home page is not on screen");
-        return *home;
-    }
-    template <class W = Node>
-    W& Page(std::string_view name) const {
-        return NodeIn<W>(PageRoot(), name);
-    }
+    HomeCanvas& Home() const { return ComponentOf<HomeCanvas>(Page()); }
+    Node& PageNode(std::string_view name) const { return NodeAt(Page(), name); }
     int BannerRequests() const {
-        Node* app = engine.FindWithTag(Controller::kTag);
-        auto* ads = app ? app->GetComponent<CountingBannerAds>() : nullptr;
-        if (!ads) throw std::runtime_error("no banner-ad component on the application");
-        return ads->requested;
+        return ComponentOf<CountingBannerAds>(NodeWithTag(engine, Controller::kTag)).requested;
     }
     // The lines the binding helper logged for templates that lack a node.
     std::vector<std::string> BindingErrors() const {
@@ -129,15 +95,17 @@ protected:
             if (p->name() == name && !engine.IsDestroyPending(*p)) found.push_back(p);
         return found;
     }
+    // The first open popup of that root name.
+    Node& PopupNamed(std::string_view name) const {
+        auto found = PopupsNamed(name);
+        if (found.empty()) FailLookup("no open popup " + std::string(name));
+        return *found.front();
+    }
     // The messages shown so far and still open, as "title / text".
     std::vector<std::string> Messages() const {
         std::vector<std::string> shown;
-        for (Node* p : PopupsNamed("GeneralMessageBanner")) {
-            auto* banner = p->GetComponent<GeneralMessageBanner>();
-            if (!banner || !banner->textTitle || !banner->textMessage)
-                throw std::runtime_error("a message popup without its texts");
-            shown.push_back(banner->textTitle->text + " / " + banner->textMessage->text);
-        }
+        for (Node* p : PopupsNamed("GeneralMessageBanner"))
+            shown.push_back(TextAt(*p, "textTitle") + " / " + TextAt(*p, "textMessage"));
         return shown;
     }
 

@@ -202,7 +202,7 @@ TEST(SceneDump, EmptyLayersAreNullAndDestroyedNodesAreLeftOut) {
     scene.engine.Destroy(*scene.page);
     scene.engine.Destroy(*scene.menu);
     scene.engine.Destroy(*scene.upperPopup);
-    scene.engine.Destroy(*scene.lowerPopup->Find("buttonClose"));
+    scene.engine.Destroy(NodeAt(scene.lowerPopup, "buttonClose"));
     scene.state.erase("page");
     ASSERT_EQ(scene.Run("dump"), 0);
     auto doc = ParseLine(scene.out.str());
@@ -216,8 +216,8 @@ TEST(SceneDump, EmptyLayersAreNullAndDestroyedNodesAreLeftOut) {
 
 TEST(SceneDump, TextsAreEscaped) {
     HeadlessTestScene scene;
-    scene.page->Find("textTitle")->As<Label>()->text = "say \"hi\"\n\tnow";
-    auto doc = ParseLine(SceneDump::Subtree(scene.engine, *scene.page->Find("textTitle")));
+    WidgetAt<Label>(scene.page, "textTitle").text = "say \"hi\"\n\tnow";
+    auto doc = ParseLine(SceneDump::Subtree(scene.engine, NodeAt(scene.page, "textTitle")));
     EXPECT_STREQ(doc["text"].GetString(), "say \"hi\"\n\tnow");
 }
 
