@@ -131,9 +131,9 @@ TEST_F(SceneDumpTest, MemberValues) {
 // progress bars by their scale.
 TEST(SceneDump, PicturesSayWhatImageTheyHoldAndScaledNodesTheirScale) {
     HeadlessTestScene scene;
-    Node& icon = *scene.page->Find("imageIcon");
-    Node& bar = *scene.page->Find("groupFade");
-    Node& card = *scene.page->Find("objectOffers");
+    Node& icon = NodeAt(scene.page, "imageIcon");
+    Node& bar = NodeAt(scene.page, "groupFade");
+    Node& card = NodeAt(scene.page, "objectOffers");
     const auto dumpOf = [&](Node& node) { return ParseLine(SceneDump::Subtree(scene.engine, node)); };
 
     auto doc = dumpOf(icon);
@@ -144,7 +144,7 @@ TEST(SceneDump, PicturesSayWhatImageTheyHoldAndScaledNodesTheirScale) {
     image->width = 96;
     image->height = 64;
     image->rgba.resize(96 * 64 * 4);
-    icon.As<Picture>()->image = image;
+    WidgetOf<Picture>(icon).image = image;
     doc = dumpOf(icon);
     ASSERT_TRUE(doc["image"].IsArray());
     ASSERT_EQ(doc["image"].Size(), 2u);
