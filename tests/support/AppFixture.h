@@ -5,6 +5,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
@@ -53,6 +55,24 @@ protected:
     // pages that start as a returning user.
     void QuietHome() { templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); }; }
     std::vector<Node*> Popups() const { return engine.Roots(Layer::Popup); }
+    // The open popups of that root name, from the bottom; one destroyed in
+    // this frame is no longer open.
+    std::vector<Node*> PopupsNamed(std::string_view name) const {
+        std::vector<Node*> found;
+        for (Node* p : Popups())
+            if (p->name() == name && !engine.IsDestroyPending(*p)) found.push_back(p);
+        return found;
+    }
+    // The topmost of them, or null when none is open.
+    Node* FindPopup(std::string_view name) const {
+        auto found = PopupsNamed(name);
+        return found.empty() ? nullptr : found.back();
+    }
+    // The topmost of them; a test that needs one fails when none is open.
+    Node& PopupNamed(std::string_view name) const {
+        if (Node* found = FindPopup(name)) return *found;
+        FailLookup("no open popup " + std::string(name));
+    }
     // The index-th open popup from the bottom, in creation order.
     Node& PopupAt(std::size_t index) const {
         auto popups = Popups();

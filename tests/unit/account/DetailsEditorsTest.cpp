@@ -17,12 +17,9 @@
 #include "platform/crypto/Base64.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
-#include "unit/account/Need.h"
+#include "support/BindingErrors.h"
 
 namespace {
-
-using accounttest::LabelText;
-using accounttest::Need;
 
 using Inputs = std::map<std::string, std::string>;
 using Args = std::vector<std::string>;
@@ -470,7 +467,7 @@ TEST_F(EditorFixture, UsableBeforeItsFirstFrame) {
         engine.Destroy(applied);
         Step();
     }
-    EXPECT_FALSE(fake.log.Contains("Binding:"));
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
 }
 
 TEST_F(EditorFixture, DiscardClosesWithoutSending) {

@@ -20,6 +20,7 @@
 #include "net/StringValidator.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
+#include "support/BindingErrors.h"
 #include "support/FakePlatform.h"
 #include "support/NodeLookup.h"
 #include "support/SampleAccount.h"
@@ -320,7 +321,7 @@ TEST_F(ProfileTest, DeletePopupAnswersInTheFrameItOpens) {
         EXPECT_EQ(fresh.Messages(), c.messages);
         for (Node* p : fresh.engine.Roots(Layer::Popup))
             EXPECT_EQ(p->GetComponent<DeleteAccountBanner>(), nullptr) << "the popup closes";
-        EXPECT_FALSE(fresh.fake.log.Contains("Binding:"));
+        EXPECT_EQ(BindingErrors(fresh.fake.log), std::vector<std::string>{});
     }
 }
 

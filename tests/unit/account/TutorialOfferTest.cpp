@@ -14,12 +14,9 @@
 #include "platform/json/JsonRecord.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
-#include "unit/account/Need.h"
+#include "support/BindingErrors.h"
 
 namespace {
-
-using accounttest::LabelText;
-using accounttest::Need;
 
 // The home page stays a bare page here, so that nothing it sends or opens
 // mixes with what these tests look at.
@@ -283,7 +280,7 @@ TEST_F(TutorialOfferBannerTest, SkipWorksInTheFrameThePopupOpens) {
     EXPECT_EQ(saved->finishedTutorialOffer, 1);
     Step();
     EXPECT_FALSE(PopupOpen());
-    EXPECT_FALSE(fake.log.Contains("Binding:"));
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
 }
 
 TEST_F(TutorialOfferBannerTest, StartOpensThePageAndClosesThePopup) {

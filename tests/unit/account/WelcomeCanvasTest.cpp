@@ -15,12 +15,8 @@
 #include "net/StringValidator.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
-#include "unit/account/Need.h"
 
 namespace {
-
-using accounttest::LabelText;
-using accounttest::Need;
 
 std::string Repeat(std::string_view piece, int times) {
     std::string s;

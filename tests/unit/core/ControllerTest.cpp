@@ -5,11 +5,8 @@
 #include "core/BannerController.h"
 #include "core/PageController.h"
 #include "support/AppFixture.h"
-#include "unit/core/NodeLookup.h"
 
 namespace {
-
-using node_lookup::Get;
 
 TEST_F(AppFixture, StartUpAsksForVSyncAndLeavesFullScreen) {
     Launch();
@@ -150,10 +147,10 @@ TEST_F(AppFixture, MessagePopupShowsItsTextsAndClosesBeforeItsFirstFrame) {
     Launch(true);
     controller->DisplayMessage("Hooray!", "Done.");
     ASSERT_EQ(Popups().size(), 1u);
-    Node* popup = Popups()[0];
-    EXPECT_EQ(Get<Label>(popup, "textTitle").text, "Hooray!");
-    EXPECT_EQ(Get<Label>(popup, "textMessage").text, "Done.");
-    Get<Button>(popup, "buttonClose").onClick.Invoke();
+    Node& popup = PopupAt(0);
+    EXPECT_EQ(TextAt(popup, "textTitle"), "Hooray!");
+    EXPECT_EQ(TextAt(popup, "textMessage"), "Done.");
+    Press(popup, "buttonClose");
     Step(16);
     EXPECT_TRUE(Popups().empty());
 }

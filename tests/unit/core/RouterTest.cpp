@@ -4,11 +4,8 @@
 
 #include "core/BannerController.h"
 #include "support/AppFixture.h"
-#include "unit/core/NodeLookup.h"
 
 namespace {
-
-using node_lookup::Get;
 
 struct SwitchCase {
     std::string page;

@@ -8,11 +8,8 @@
 #include "core/SelectCountryBanner.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
-#include "unit/core/NodeLookup.h"
 
 namespace {
-
-using node_lookup::Get;
 
 class SelectCountryBannerTest : public AppFixture {
 protected:

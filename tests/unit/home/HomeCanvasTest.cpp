@@ -308,7 +308,7 @@ TEST_F(HomeFixture, ASplashFadedOutBeforeItsFirstFrameCloses) {
     Node& splash = engine.Instantiate(RefreshingStartBanner::Template(), Layer::Popup);
     ComponentOf<RefreshingStartBanner>(splash).FadeOut();
     EXPECT_TRUE(ComponentOf<BannerController>(splash).fadeOut);
-    EXPECT_EQ(BindingErrors(), std::vector<std::string>{});
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
     Step(30);
     EXPECT_TRUE(PopupsNamed("RefreshingStartBanner").empty());
 }

@@ -15,6 +15,7 @@
 #include "net/NETREK.h"
 #include "platform/json/JsonRecord.h"
 #include "support/AppFixture.h"
+#include "support/BindingErrors.h"
 
 class CountingBannerAds final : public BannerAdController {
     QM_COMPONENT(CountingBannerAds)
@@ -55,13 +56,6 @@ protected:
     int BannerRequests() const {
         return ComponentOf<CountingBannerAds>(NodeWithTag(engine, Controller::kTag)).requested;
     }
-    // The lines the binding helper logged for templates that lack a node.
-    std::vector<std::string> BindingErrors() const {
-        std::vector<std::string> found;
-        for (const auto& line : fake.log.lines)
-            if (line.text.starts_with("Binding:")) found.push_back(line.text);
-        return found;
-    }
 
     // Indices of the exchanges that carried an intent, in start order.
     std::vector<std::size_t> Exchanges(std::string_view verb) const {
@@ -89,18 +83,6 @@ protected:
         return sent.empty() ? 0 : sent.front();
     }
 
-    std::vector<Node*> PopupsNamed(std::string_view name) const {
-        std::vector<Node*> found;
-        for (Node* p : Popups())
-            if (p->name() == name && !engine.IsDestroyPending(*p)) found.push_back(p);
-        return found;
-    }
-    // The first open popup of that root name.
-    Node& PopupNamed(std::string_view name) const {
-        auto found = PopupsNamed(name);
-        if (found.empty()) FailLookup("no open popup " + std::string(name));
-        return *found.front();
-    }
     // The messages shown so far and still open, as "title / text".
     std::vector<std::string> Messages() const {
         std::vector<std::string> shown;

@@ -12,6 +12,15 @@ namespace {
 
 using Transactions = std::vector<OfferClass::Transaction>;
 
+// The texts of an info popup: name, id, provider, offer id, amount, status, date.
+std::vector<std::string> InfoShown(Node& popup) {
+    std::vector<std::string> shown;
+    for (const char* name :
+         {"textName", "textID", "textProvider", "textOfferID", "textAmount", "textStatus", "textDate"})
+        shown.push_back(TextAt(popup, name));
+    return shown;
+}
+
 class HistoryTest : public HomeFixture {
 protected:
     // Opens the history page over a returning user's held transactions.
@@ -107,13 +116,9 @@ TEST_P(TransactionPopupTest, PressingACardShowsEveryField) {
 
     ASSERT_EQ(PopupsNamed("TransactionInfoBanner").size(), 1u);
     Node& p = PopupNamed("TransactionInfoBanner");
-    EXPECT_EQ(TextAt(p, "textName"), "Completed Store Offer");
-    EXPECT_EQ(TextAt(p, "textID"), "tx-77");
-    EXPECT_EQ(TextAt(p, "textProvider"), "Store");
-    EXPECT_EQ(TextAt(p, "textOfferID"), "listing-9");
-    EXPECT_EQ(TextAt(p, "textAmount"), "-1200 Coins");
-    EXPECT_EQ(TextAt(p, "textStatus"), GetParam().shown);
-    EXPECT_EQ(TextAt(p, "textDate"), StringValidator::For(fake.platform).UnixToDate(t.date));
+    EXPECT_EQ(InfoShown(p),
+              (std::vector<std::string>{"Completed Store Offer", "tx-77", "Store", "listing-9", "-1200 Coins",
+                                        GetParam().shown, StringValidator::For(fake.platform).UnixToDate(t.date)}));
 
     Press(p, "buttonClose");
     Step(30);
@@ -142,20 +147,19 @@ TEST_F(HistoryTest, APopupClosesWhenThePageChanges) {
 TEST_F(HomeFixture, ACardAndItsPopupWorkBeforeTheirFirstFrame) {
     Node& card = engine.Instantiate(TransactionBanner::Template(), Layer::Page);
     TransactionBanner& banner = ComponentOf<TransactionBanner>(card);
-    banner.Define(Record("tx-5", -40, "Mystery box"));
+    const OfferClass::Transaction record = Record("tx-5", -40, "Mystery box");
+    banner.Define(record);
     EXPECT_EQ(TextAt(card, "textTitle"), "Mystery box");
     EXPECT_EQ(TextAt(card, "textCoins"), "-40 Coins");
     EXPECT_EQ(WidgetAt<Label>(card, "textCoins").color, banner.colorDeficit);
 
     Press(card);
     ASSERT_EQ(PopupsNamed("TransactionInfoBanner").size(), 1u);
-    Node& popup = PopupNamed("TransactionInfoBanner");
-    EXPECT_EQ(TextAt(popup, "textName"), "Mystery box");
-    EXPECT_EQ(TextAt(popup, "textID"), "tx-5");
-    EXPECT_EQ(TextAt(popup, "textOfferID"), "offer-tx-5");
-    EXPECT_EQ(TextAt(popup, "textAmount"), "-40 Coins");
-    EXPECT_EQ(TextAt(popup, "textStatus"), "Conversion successful");
-    EXPECT_EQ(BindingErrors(), std::vector<std::string>{});
+    EXPECT_EQ(
+        InfoShown(PopupNamed("TransactionInfoBanner")),
+        (std::vector<std::string>{"Mystery box", "tx-5", "AdGem", "offer-tx-5", "-40 Coins", "Conversion successful",
+                                  StringValidator::For(fake.platform).UnixToDate(record.date)}));
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 namespace {
 
 using rewards_test::CollectTexts;
-using rewards_test::FindPopup;
 
 // No screen text may carry a non-finite number.
 void ExpectNoNonFiniteText(Node& popup) {
@@ -47,7 +46,7 @@ TEST_P(BalanceCalculatorBannerTest, ShowsTheBalanceInCoinsAndDollars) {
     controller->coinValue = c.coinValue;
     engine.Instantiate(BalanceCalculatorBanner::Template(), Layer::Popup);
     Step();
-    Node* popup = FindPopup(engine, "BalanceCalculatorBanner");
+    Node* popup = FindPopup("BalanceCalculatorBanner");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(TextAt(popup, "textCoins"), c.textCoins);
     EXPECT_EQ(TextAt(popup, "textUSD"), c.textUSD);
@@ -56,7 +55,7 @@ TEST_P(BalanceCalculatorBannerTest, ShowsTheBalanceInCoinsAndDollars) {
 
     Press(popup, "buttonClose");
     Step(20);
-    EXPECT_EQ(FindPopup(engine, "BalanceCalculatorBanner"), nullptr);
+    EXPECT_EQ(FindPopup("BalanceCalculatorBanner"), nullptr);
 }
 
 // The largest balance shows the single-precision quotient (2^31), and 1/8
@@ -84,7 +83,7 @@ TEST_F(BalanceCalculatorBannerFrame, ClosesWhenPressedBeforeItsFirstFrame) {
     Step();
     EXPECT_EQ(TextAt(created, "textUSD"), "1.50 USD") << "it still starts while it fades";
     Step(20);
-    EXPECT_EQ(FindPopup(engine, "BalanceCalculatorBanner"), nullptr);
+    EXPECT_EQ(FindPopup("BalanceCalculatorBanner"), nullptr);
 }
 
 class CurrencyCalculateBannerTest : public AppFixture {
@@ -94,7 +93,7 @@ protected:
         controller->coinValue = coinValue;
         engine.Instantiate(CurrencyCalculateBanner::Template(), Layer::Popup);
         Step();
-        popup = &rewards_test::PopupNamed(engine, "CurrencyCalculateBanner");
+        popup = &PopupNamed("CurrencyCalculateBanner");
         banner = &ComponentOf<CurrencyCalculateBanner>(*popup);
         coinsField = &WidgetAt<InputField>(*popup, "inputCoins");
         usdField = &WidgetAt<InputField>(*popup, "inputUSD");

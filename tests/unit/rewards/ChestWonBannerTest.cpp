@@ -9,11 +9,8 @@
 
 #include "rewards/ChestIcons.h"
 #include "support/AppFixture.h"
-#include "unit/rewards/RewardsTestUtil.h"
 
 namespace {
-
-using rewards_test::FindPopup;
 
 constexpr const char* kTypes[] = {"WoodChest", "IronChest", "BronzeChest", "SilverChest", "GoldChest"};
 
@@ -28,7 +25,7 @@ protected:
         controller->iconSilverChest = MakeChestIcon("SilverChest");
         controller->iconGoldChest = MakeChestIcon("GoldChest");
     }
-    Node* Popup() { return FindPopup(engine, "ChestWonBanner"); }
+    Node* Popup() { return FindPopup("ChestWonBanner"); }
     std::shared_ptr<const Image> ShownIcon() { return WidgetAt<Picture>(Popup(), "iconChest").image; }
 };
 

@@ -14,7 +14,6 @@
 namespace {
 
 using rewards_test::CountPopups;
-using rewards_test::FindPopup;
 
 class RateUsBannerTest : public AppFixture {
 protected:
@@ -24,7 +23,7 @@ protected:
         Launch(true);
         controller->DisplayRatingBanner();
         Step();
-        prompt = &rewards_test::PopupNamed(engine, "RateUsBanner");
+        prompt = &PopupNamed("RateUsBanner");
         banner = &ComponentOf<RateUsBanner>(*prompt);
         stars = prompt->FindAll("stars");
         ASSERT_EQ(stars.size(), 5u);
@@ -80,7 +79,7 @@ TEST_P(RateUsBannerRating, LeadsToTheOutcomeOfTheLastChoiceAndCloses) {
     Press(prompt, "buttonRate");
     Click(prompt, "buttonRate");  // a second tap while it fades does nothing more
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsBanner"), nullptr);
     EXPECT_EQ(CountPopups(engine, "RateUsDescribeBanner"), c.describe ? 1 : 0);
     const std::vector<std::string> opened =
         c.storePage ? std::vector<std::string>{"https://example.org/store"} : std::vector<std::string>{};
@@ -101,8 +100,8 @@ TEST_F(RateUsBannerTest, TheCloseButtonDismissesWithoutAnOutcome) {
     Press(*stars[4]);
     Press(prompt, "buttonClose");
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
-    EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsDescribeBanner"), nullptr);
     EXPECT_TRUE(fake.device.opened.empty());
 }
 
@@ -112,7 +111,7 @@ protected:
         Press(*stars[1]);
         Press(prompt, "buttonRate");
         Step();
-        describe = &rewards_test::PopupNamed(engine, "RateUsDescribeBanner");
+        describe = &PopupNamed("RateUsDescribeBanner");
         EXPECT_NE(TextAt(describe, "textTitle"), "");
     }
     Node* describe = nullptr;
@@ -125,9 +124,9 @@ TEST_F(RateUsDescribeBannerTest, SendThanksTheUserOnceAndCloses) {
     Press(describe, "buttonSend");
     Click(describe, "buttonSend");  // a second tap while it fades
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsDescribeBanner"), nullptr);
     ASSERT_EQ(CountPopups(engine, "GeneralMessageBanner"), 1);
-    Node& message = rewards_test::PopupNamed(engine, "GeneralMessageBanner");
+    Node& message = PopupNamed("GeneralMessageBanner");
     EXPECT_EQ(TextAt(message, "textTitle"), "Thank you.");
     EXPECT_EQ(TextAt(message, "textMessage"),
               "Thank you for your review. We are constantly trying to make Quillmark enjoyable for our users.");
@@ -159,17 +158,17 @@ TEST_F(RateUsBannerFrame, AGoodRatingLeadsToTheStoreListingAtOnce) {
     Press(prompt, "buttonRate");
     EXPECT_EQ(fake.device.opened, std::vector<std::string>{"https://example.org/store"});
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsBanner"), nullptr);
 }
 
 TEST_F(RateUsBannerFrame, APoorRatingIsDescribedAndThankedAtOnce) {
     Press(*stars[0]);
     Press(prompt, "buttonRate");
-    Press(rewards_test::PopupNamed(engine, "RateUsDescribeBanner"), "buttonSend");
-    EXPECT_EQ(TextAt(rewards_test::PopupNamed(engine, "GeneralMessageBanner"), "textTitle"), "Thank you.");
+    Press(PopupNamed("RateUsDescribeBanner"), "buttonSend");
+    EXPECT_EQ(TextAt(PopupNamed("GeneralMessageBanner"), "textTitle"), "Thank you.");
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
-    EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsDescribeBanner"), nullptr);
     EXPECT_EQ(CountPopups(engine, "GeneralMessageBanner"), 1);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
-// Small helpers for finding popups in the rewards tests.
-
-#include <gtest/gtest.h>
+// Small helpers for the rewards tests.
 
 #include <string>
 #include <string_view>
@@ -9,25 +7,12 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
-#include "platform/ui/Builder.h"
-#include "support/NodeLookup.h"
+#include "platform/ui/Widget.h"
 
 namespace rewards_test {
 
-// The topmost open popup of that root name, or null.
-inline Node* FindPopup(Engine& engine, std::string_view name) {
-    Node* found = nullptr;
-    for (Node* root : engine.Roots(Layer::Popup))
-        if (root->name() == name && !engine.IsDestroyPending(*root)) found = root;
-    return found;
-}
-
-// The topmost open popup of that root name; fails the test when none is open.
-inline Node& PopupNamed(Engine& engine, std::string_view name) {
-    if (Node* found = FindPopup(engine, name)) return *found;
-    FailLookup("no open popup " + std::string(name));
-}
-
+// Every popup of that root name, one destroyed in this frame included: a
+// second popup opened by a double tap counts even while it goes.
 inline int CountPopups(Engine& engine, std::string_view name) {
     int n = 0;
     for (Node* root : engine.Roots(Layer::Popup)) n += root->name() == name;
