@@ -30,45 +30,19 @@
 #include "home/HomeCanvas.h"
 #include "net/NETREK.h"
 #include "platform/ads/HouseBannerAds.h"
-#include "platform/crypto/Base64.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/ui/Widget.h"
 #include "support/FakePlatform.h"
+#include "support/SampleAccount.h"
 
 namespace {
 
-// --- the account the scenes show -------------------------------------------
+// --- the account the scenes show: the tests' sample account -----------------
 
 constexpr std::int32_t kNow = 1'700'000'000;  // the fake clock's start
 constexpr int kHour = 3600, kDay = 24 * kHour;
-
-SaveController ReturningUser() {
-    SaveController s;
-    s.coins = 1500;
-    s.coinValue = 1000;
-    s.coinBuyValue = 800;
-    s.userId = "48213";
-    s.token = "screenshot-session";
-    s.firstName = "Emma";
-    s.lastName = "Novak";
-    s.email = "emma.novak@example.org";
-    s.phoneNumber = crypto::Base64Encode("+1 (555) 014-2298");
-    s.paypalEmail = "emma.payouts@example.org";
-    s.bitcoinAddress = "bc1qar0srrr7xfkvy5l643lydnw9re59gtzzwf5mdq";
-    s.steamProfileUrl = crypto::Base64Encode("https://steamcommunity.com/id/emmanovak");
-    s.steamTradeUrl =
-        crypto::Base64Encode("https://steamcommunity.com/tradeoffer/new/?partner=91827364&token=Xy7Qp2Lm");
-    s.coinsEarned = 2350;
-    s.coinsSpent = 850;
-    s.finishedTutorialOffer = 1;
-    s.hasConfirmedCountry = 1;
-    s.countryName = "United States";
-    s.countryCode = "US";
-    s.sessionNumber = 7;  // not the run that asks for a rating
-    return s;
-}
 
 OfferClass::Transaction Transaction(std::string name, std::string provider, std::string id, std::string offerId,
                                     std::int32_t payout, std::string status, std::int32_t date) {
@@ -82,8 +56,8 @@ std::vector<OfferClass::Transaction> SavedHistory() {
         Transaction("Solitaire Sunrise: reach level 20", "AdGem", "ADG_55213", "adgem_8812", 1200, "1",
                     kNow - 3 * kDay),
         Transaction("", "ayeT-Studios", "AYT_30918", "ayet_40211", 350, "1", kNow - 5 * kDay - 7 * kHour),
-        Transaction("Completed the Tutorial Offer", "Quillmark", "TUT_48213", "quillmark_tutorialoffer", 250, "1",
-                    kNow - 9 * kDay),
+        Transaction("Completed the Tutorial Offer", "Quillmark", "TUT_" + SampleAccount().userId,
+                    "quillmark_tutorialoffer", 250, "1", kNow - 9 * kDay),
     };
 }
 
@@ -103,12 +77,13 @@ std::string Reply(std::string code, std::string data = "") {
 }
 
 std::string UpdateCheckReply() {
+    const SaveController account = SampleAccount();
     HomeCanvas::Root root;
     HomeCanvas::Main& m = root.main;
-    m.coins = "1500";
-    m.coinsEarned = "2350";
-    m.coinValue = "1000";
-    m.coinBuyValue = "800";
+    m.coins = std::to_string(account.coins);
+    m.coinsEarned = std::to_string(account.coinsEarned);
+    m.coinValue = std::to_string(account.coinValue);
+    m.coinBuyValue = std::to_string(account.coinBuyValue);
     m.tutorialOfferReward = "250";
     m.minimumPaypalTreshold = "5000";
     m.enableAdgatemedia = m.enableIronsrc = m.enableAdgem = m.enableAyet = m.enablePollfish = m.enableZelvora = 1;
@@ -119,7 +94,9 @@ std::string UpdateCheckReply() {
 
 // The flat account text a registration answers with.
 std::string RegistrationData() {
-    return "token:screenshot-session,userId:48213,coinValue:1000,coinBuyValue:800,tutorialOfferReward:250,"
+    const SaveController account = SampleAccount();
+    return "token:" + account.token + ",userId:" + account.userId + ",coinValue:" + std::to_string(account.coinValue) +
+           ",coinBuyValue:" + std::to_string(account.coinBuyValue) + ",tutorialOfferReward:250,"
            "minimumPaypalTreshold:5000,enableAdgatemedia:1,enableIronsrc:1,enableAdgem:1,enableAyet:1,"
            "enablePollfish:1,enableZelvora:1,coinsPerReferral:50";
 }
@@ -303,7 +280,7 @@ void MovePointerAway() {
 bool Render(const Scene& scene, const std::string& dir) {
     FakePlatform fake;
     fake.settings.ads.house_banner_url = "http://127.0.0.1:8340/img/banner.png";
-    SaveController save = ReturningUser();
+    SaveController save = SampleAccount();
     ApplicationTemplates templates = MakeApplicationTemplates();
     Setup setup{fake, save, templates};
     if (scene.prepare) scene.prepare(setup);

@@ -5,6 +5,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
@@ -13,6 +15,8 @@
 #include "core/SaveController.h"
 #include "platform/engine/Engine.h"
 #include "support/FakePlatform.h"
+#include "support/NodeLookup.h"
+#include "support/SampleAccount.h"
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -28,12 +32,17 @@ protected:
         auto roots = engine.Roots(Layer::Page);
         return roots.empty() ? nullptr : roots.back();
     }
+    // The page on screen; a test that needs one fails when none is open.
+    Node& Page() const {
+        if (Node* root = PageRoot()) return *root;
+        FailLookup("no page is open");
+    }
     // The name of the page on screen: what a placeholder page shows, or the
     // page name of a real page's root.
     std::string ShownPage() const {
         Node* root = PageRoot();
         if (!root) return "";
-        if (Node* n = root->Find("textPageName")) return n->As<Label>()->text;
+        if (Node* n = root->Find("textPageName")) return TextOf(*n);
         static const std::map<std::string, std::string> kPages{
             {"WelcomeCanvas", "welcome"},   {"HomeCanvas", "home"},
             {"TransactionsCavas", "transactions"}, {"ProfileCanvas", "profile"},
@@ -46,10 +55,34 @@ protected:
     // pages that start as a returning user.
     void QuietHome() { templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); }; }
     std::vector<Node*> Popups() const { return engine.Roots(Layer::Popup); }
+    // The open popups of that root name, from the bottom; one destroyed in
+    // this frame is no longer open.
+    std::vector<Node*> PopupsNamed(std::string_view name) const {
+        std::vector<Node*> found;
+        for (Node* p : Popups())
+            if (p->name() == name && !engine.IsDestroyPending(*p)) found.push_back(p);
+        return found;
+    }
+    // The topmost of them, or null when none is open.
+    Node* FindPopup(std::string_view name) const {
+        auto found = PopupsNamed(name);
+        return found.empty() ? nullptr : found.back();
+    }
+    // The topmost of them; a test that needs one fails when none is open.
+    Node& PopupNamed(std::string_view name) const {
+        if (Node* found = FindPopup(name)) return *found;
+        FailLookup("no open popup " + std::string(name));
+    }
+    // The index-th open popup from the bottom, in creation order.
+    Node& PopupAt(std::size_t index) const {
+        auto popups = Popups();
+        if (index < popups.size()) return *popups[index];
+        FailLookup("no popup [" + std::to_string(index) + "]: " + std::to_string(popups.size()) + " open");
+    }
     int SelectedMenuButton() const {
         int selected = -1;
         for (size_t i = 0; i < controller->mainMenuButtons.size(); ++i)
-            if (controller->mainMenuButtons[i]->As<Button>()->tint == controller->menuSelectedColor)
+            if (WidgetOf<Button>(controller->mainMenuButtons[i]).tint == controller->menuSelectedColor)
                 selected = static_cast<int>(i);
         return selected;
     }

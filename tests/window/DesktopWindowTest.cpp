@@ -25,6 +25,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
+#include "support/NodeLookup.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ protected:
 TEST_F(DesktopWindowTest, AClickIsAppliedAtTheStartOfTheNextFrame) {
     Node& page = MakePage();
     Frames(2);
-    Node& b = *page.Find("buttonCount");
+    Node& b = NodeAt(page, "buttonCount");
     auto r = window->WidgetRectForTesting(b.id());
     ASSERT_TRUE(r);
     ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
@@ -183,7 +184,7 @@ TEST_F(DesktopWindowTest, AClickIsAppliedAtTheStartOfTheNextFrame) {
 TEST_F(DesktopWindowTest, AnActionForANodeDestroyedMeanwhileIsDropped) {
     Node& page = MakePage();
     Frames(2);
-    Node& b = *page.Find("buttonCount");
+    Node& b = NodeAt(page, "buttonCount");
     auto r = window->WidgetRectForTesting(b.id());
     ASSERT_TRUE(r);
     ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
@@ -199,7 +200,7 @@ TEST_F(DesktopWindowTest, AnActionForANodeDestroyedMeanwhileIsDropped) {
 TEST_F(DesktopWindowTest, AButtonMadeUnusableBeforeItsClickIsAppliedIgnoresIt) {
     Node& page = MakePage();
     Frames(2);
-    Node& b = *page.Find("buttonCount");
+    Node& b = NodeAt(page, "buttonCount");
     auto r = window->WidgetRectForTesting(b.id());
     ASSERT_TRUE(r);
     ClickAt(static_cast<int>(r->x + 10), static_cast<int>(r->y + 10));
@@ -217,7 +218,7 @@ TEST_F(DesktopWindowTest, AButtonMadeUnusableBeforeItsClickIsAppliedIgnoresIt) {
 TEST_F(DesktopWindowTest, HiddenAndTransparentSubtreesAreNotInteractive) {
     Node& page = MakePage();
     Frames(2);
-    Node& b = *page.Find("buttonCount");
+    Node& b = NodeAt(page, "buttonCount");
     ASSERT_TRUE(window->WidgetRectForTesting(b.id()));
     b.visible = false;
     Frames();
@@ -231,7 +232,7 @@ TEST_F(DesktopWindowTest, HiddenAndTransparentSubtreesAreNotInteractive) {
 TEST_F(DesktopWindowTest, APopupCoversThePage) {
     Node& page = MakePage();
     Frames(2);
-    auto r = window->WidgetRectForTesting(page.Find("buttonCount")->id());
+    auto r = window->WidgetRectForTesting(NodeAt(page, "buttonCount").id());
     ASSERT_TRUE(r);
     auto popup = ui::Panel("popup");
     Node& card = popup->AddChild(ui::Card("card"));
@@ -247,7 +248,7 @@ TEST_F(DesktopWindowTest, APopupCoversThePage) {
     Frames();
     EXPECT_EQ(clicks, 0);
     // The popup's own button works, and is centred in the window.
-    Node& close = *p.Find("buttonClose");
+    Node& close = NodeAt(p, "buttonClose");
     auto c = window->WidgetRectForTesting(close.id());
     ASSERT_TRUE(c);
     EXPECT_NEAR(c->x + c->width / 2, 210, 2);
@@ -348,7 +349,7 @@ TEST_F(DesktopWindowTest, TypingChangesTheFieldAndEnterEndsTheEdit) {
     Node& page = MakePage();
     field->characterLimit = 5;
     Frames(2);
-    Click(*page.Find("inputName"));
+    Click(NodeAt(page, "inputName"));
     PushText("Ada L");
     PushText("ovelace");
     Frames(2);
@@ -368,10 +369,10 @@ TEST_F(DesktopWindowTest, ClickingElsewhereEndsTheEditBeforeTheClickIsApplied) {
     field->onEndEdit.AddListener([&](const std::string& t) { events.push_back("end " + t); });
     button->onClick.AddListener([&] { events.push_back("click"); });
     Frames(2);
-    Click(*page.Find("inputName"));
+    Click(NodeAt(page, "inputName"));
     PushText("abc");
     Frames(2);
-    Click(*page.Find("buttonCount"));
+    Click(NodeAt(page, "buttonCount"));
     Frames();
     EXPECT_EQ(events, (std::vector<std::string>{"end abc", "click"}));
 }
@@ -381,7 +382,7 @@ TEST_F(DesktopWindowTest, AFieldShowsTextSetByTheLogicWhenNotBeingEdited) {
     Frames(2);
     field->text = "set by logic";
     Frames(2);
-    Click(*page.Find("inputName"));
+    Click(NodeAt(page, "inputName"));
     PressKey(SDLK_END);
     PushText("!");
     Frames(3);
@@ -391,11 +392,11 @@ TEST_F(DesktopWindowTest, AFieldShowsTextSetByTheLogicWhenNotBeingEdited) {
 TEST_F(DesktopWindowTest, ClickingAToggleFlipsIt) {
     Node& page = MakePage();
     Frames(2);
-    Click(*page.Find("toggleNews"));
+    Click(NodeAt(page, "toggleNews"));
     Frames();
     EXPECT_TRUE(toggle->isOn);
     EXPECT_EQ(toggled, std::vector<bool>{true});
-    Click(*page.Find("toggleNews"));
+    Click(NodeAt(page, "toggleNews"));
     Frames();
     EXPECT_FALSE(toggle->isOn);
 }
@@ -450,6 +451,7 @@ TEST_F(DesktopWindowTest, AScrollViewFollowsItsValueBothWays) {
     Node& page = engine.Instantiate(std::move(root), Layer::Page);
     Frames(2);
     const auto all = page.FindAll("buttonOffer");
+    ASSERT_EQ(all.size(), 40u);
     EXPECT_TRUE(window->WidgetRectForTesting(all.front()->id()));
     EXPECT_FALSE(window->WidgetRectForTesting(all.back()->id()));  // below the fold
 
@@ -602,7 +604,7 @@ TEST_F(DesktopWindowTest, ASecondWindowIsRefused) {
     EXPECT_NE(second.error().message.find("already open"), std::string::npos);
     MakePage();
     Frames();  // the first one goes on
-    EXPECT_TRUE(window->WidgetRectForTesting(engine.Roots(Layer::Page)[0]->Find("buttonCount")->id()));
+    EXPECT_TRUE(window->WidgetRectForTesting(NodeAt(engine.Roots(Layer::Page).at(0), "buttonCount").id()));
 }
 
 TEST(FontSet, AMissingFontIsAWarningAndTheBuiltInFontStandsIn) {

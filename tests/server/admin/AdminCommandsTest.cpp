@@ -333,7 +333,8 @@ TEST_F(AdminCommandsTest, TheDatabaseMustExistAndBeTheServers) {
     };
     for (const Case& c : cases) {
         Outcome run = Admin(c.arguments);
-        std::string label = c.arguments.empty() ? "(nothing)" : c.arguments[0];
+        std::string label = c.arguments.empty() ? "(nothing)" : "";
+        for (const std::string& argument : c.arguments) label += (label.empty() ? "" : " ") + argument;
         EXPECT_EQ(run.status, 1) << label;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << label << ": " << run.err;
     }

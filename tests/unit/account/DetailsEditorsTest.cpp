@@ -17,12 +17,9 @@
 #include "platform/crypto/Base64.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
-#include "unit/account/Need.h"
+#include "support/BindingErrors.h"
 
 namespace {
-
-using accounttest::LabelText;
-using accounttest::Need;
 
 using Inputs = std::map<std::string, std::string>;
 using Args = std::vector<std::string>;
@@ -74,16 +71,13 @@ protected:
         Step();
         return popup;
     }
-    static InputField& Input(Node& popup, const std::string& name) { return Need<InputField>(popup, name); }
+    static InputField& Input(Node& popup, const std::string& name) { return WidgetAt<InputField>(popup, name); }
     static void Type(Node& popup, const Inputs& inputs) {
         for (auto& [name, text] : inputs) Input(popup, name).UserEdit(text);
     }
-    static Button& ButtonOf(Node& popup, const char* name) { return Need<Button>(popup, name); }
-    static std::string LabelOf(Node& popup, const char* name) { return LabelText(popup, name); }
-    void Apply(Node& popup) {
-        ASSERT_TRUE(ButtonOf(popup, "buttonApply").usable);
-        ButtonOf(popup, "buttonApply").onClick.Invoke();
-    }
+    static Button& ButtonOf(Node& popup, const char* name) { return WidgetAt<Button>(popup, name); }
+    static std::string LabelOf(Node& popup, const char* name) { return TextAt(popup, name); }
+    static void Apply(Node& popup) { Press(popup, "buttonApply"); }
     // Indices of the profile updates sent so far.
     std::vector<std::size_t> Updates() const {
         std::vector<std::size_t> found;
@@ -96,8 +90,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> Messages() const {
         std::vector<std::pair<std::string, std::string>> shown;
         for (Node* p : Popups())
-            if (auto* m = p->GetComponent<GeneralMessageBanner>())
-                if (!engine.IsDestroyPending(*p)) shown.emplace_back(m->textTitle->text, m->textMessage->text);
+            if (p->GetComponent<GeneralMessageBanner>() && !engine.IsDestroyPending(*p))
+                shown.emplace_back(TextAt(*p, "textTitle"), TextAt(*p, "textMessage"));
         return shown;
     }
     // By id: a closed popup's node is gone.
@@ -309,8 +303,8 @@ Details DetailsOf(const T& s) {
             s.bitcoinAddress, s.steamProfileUrl, s.steamTradeUrl};
 }
 
-const Details kBefore{
-    "Old", "Name", B64("000"), "old@example.org", "1OldOldOldOldOldOldOld", B64("old profile"), B64("old trade")};
+// What the account held before an editor changed it: the sample's details.
+const Details kBefore = DetailsOf(SampleAccount());
 
 struct SuccessCase {
     const char* name;
@@ -350,14 +344,7 @@ class EditorAnswer : public EditorFixture, public ::testing::WithParamInterface<
 protected:
     Node& Send(const SuccessCase& c) {
         Launch(true);
-        controller->token = "tok-A1";
-        controller->firstName = kBefore.firstName;
-        controller->lastName = kBefore.lastName;
-        controller->phoneNumber = kBefore.phoneNumber;
-        controller->paypalEmail = kBefore.paypalEmail;
-        controller->bitcoinAddress = kBefore.bitcoinAddress;
-        controller->steamProfileUrl = kBefore.steamProfileUrl;
-        controller->steamTradeUrl = kBefore.steamTradeUrl;
+        FillSampleAccount(*controller);
         Node& popup = Open(*c.editor);
         Type(popup, c.typed);
         Apply(popup);
@@ -397,6 +384,7 @@ TEST_P(EditorAnswer, AnyOtherAnswerIsIgnoredAndTheButtonsStayUnusable) {
         SCOPED_TRACE(body);
         respond(body);
         ASSERT_TRUE(IsOpen(popupId));
+        EXPECT_FALSE(ComponentOf<NETREK>(popup).Take()) << "the answer was taken, not left waiting";
         EXPECT_FALSE(ButtonOf(popup, "buttonApply").usable);
         EXPECT_FALSE(ButtonOf(popup, "buttonDiscard").usable);
         EXPECT_EQ(DetailsOf(*controller), kBefore);
@@ -426,28 +414,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorAnswer, ::testing::ValuesIn(kSuccessCases)
 
 TEST_F(EditorFixture, RefreshShowsTheStateWithEncodedFieldsDecoded) {
     Launch(true);
-    controller->firstName = "Ana";
-    controller->lastName = "Horvat";
-    controller->email = "ana@example.org";
-    controller->phoneNumber = B64("+385 1 234");
-    controller->paypalEmail = "pay@example.org";
-    controller->bitcoinAddress = "1BoatSLRHtKNngkdXEeo";
-    controller->steamProfileUrl = B64("https://steamcommunity.com/id/ana");
-    controller->steamTradeUrl = B64("https://steamcommunity.com/tradeoffer/new/?partner=1");
+    FillSampleAccount(*controller);
+    const SaveController a = SampleAccount();
 
     Node& personal = Open(kPersonal);
-    EXPECT_EQ(Input(personal, "inputFirstName").text, "Ana");
-    EXPECT_EQ(Input(personal, "inputLastName").text, "Horvat");
-    EXPECT_EQ(Input(personal, "inputEmail").text, "ana@example.org");
+    EXPECT_EQ(Input(personal, "inputFirstName").text, a.firstName);
+    EXPECT_EQ(Input(personal, "inputLastName").text, a.lastName);
+    EXPECT_EQ(Input(personal, "inputEmail").text, a.email);
     EXPECT_FALSE(Input(personal, "inputEmail").usable);
-    EXPECT_EQ(Input(personal, "inputPhoneNumber").text, "+385 1 234");
-    EXPECT_EQ(Input(Open(kPaypal), "inputPaypalEmail").text, "pay@example.org");
-    EXPECT_EQ(Input(Open(kBitcoin), "inputBitcoinAddress").text, "1BoatSLRHtKNngkdXEeo");
+    EXPECT_EQ(Input(personal, "inputPhoneNumber").text, kSamplePhoneNumber);
+    EXPECT_EQ(Input(Open(kPaypal), "inputPaypalEmail").text, a.paypalEmail);
+    EXPECT_EQ(Input(Open(kBitcoin), "inputBitcoinAddress").text, a.bitcoinAddress);
     Node& steam = Open(kSteam);
-    EXPECT_EQ(Input(steam, "inputSteamProfileURL").text, "https://steamcommunity.com/id/ana");
-    EXPECT_EQ(Input(steam, "inputSteamTradeURL").text, "https://steamcommunity.com/tradeoffer/new/?partner=1");
+    EXPECT_EQ(Input(steam, "inputSteamProfileURL").text, kSampleSteamProfileUrl);
+    EXPECT_EQ(Input(steam, "inputSteamTradeURL").text, kSampleSteamTradeUrl);
     for (Node* popup : {&personal, &steam}) {
-        EXPECT_FALSE(Need<Label>(*popup, "textTitle").text.empty());
+        EXPECT_FALSE(TextAt(popup, "textTitle").empty());
         EXPECT_EQ(LabelOf(*popup, "buttonApply"), "Apply");
         EXPECT_EQ(LabelOf(*popup, "buttonDiscard"), "Discard");
     }
@@ -478,14 +460,14 @@ TEST_F(EditorFixture, UsableBeforeItsFirstFrame) {
 
         Node& discarded = engine.Instantiate(editor->make(), Layer::Popup);
         const ObjectId discardedId = discarded.id();
-        ButtonOf(discarded, "buttonDiscard").onClick.Invoke();
+        Press(discarded, "buttonDiscard");
         Step();
         EXPECT_FALSE(engine.IsAlive(discardedId));
         EXPECT_EQ(Updates().size(), sentBefore + 1);
         engine.Destroy(applied);
         Step();
     }
-    EXPECT_FALSE(fake.log.Contains("Binding:"));
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
 }
 
 TEST_F(EditorFixture, DiscardClosesWithoutSending) {
@@ -494,7 +476,7 @@ TEST_F(EditorFixture, DiscardClosesWithoutSending) {
         Node& popup = Open(*editor);
         const ObjectId popupId = popup.id();
         Type(popup, editor->valid);
-        ButtonOf(popup, "buttonDiscard").onClick.Invoke();
+        Press(popup, "buttonDiscard");
         Step();
         EXPECT_FALSE(engine.IsAlive(popupId));
     }

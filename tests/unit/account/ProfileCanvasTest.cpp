@@ -20,13 +20,12 @@
 #include "net/StringValidator.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
+#include "support/BindingErrors.h"
 #include "support/FakePlatform.h"
-#include "unit/account/Need.h"
+#include "support/NodeLookup.h"
+#include "support/SampleAccount.h"
 
 namespace {
-
-using accounttest::LabelText;
-using accounttest::Need;
 
 // Storage that remembers the order of deletions.
 class RecordingStorage final : public Storage {
@@ -85,52 +84,53 @@ struct ProfileApp {
         templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); };
     }
 
-    // A returning user (a save file) on the profile page.
+    // The sample account (a save file) on the profile page.
     void OpenProfile(bool withAds = true) {
-        storage.memory.files[kSaveFile] = SaveController().Encode();
+        storage.memory.files[kSaveFile] = SampleAccount().Encode();
         controller = &CreateApplication(engine, templates);
         Step(3);
-        ads = engine.FindWithTag(Controller::kTag)->GetComponent<RecordingAds>();
+        ads = &ComponentOf<RecordingAds>(NodeWithTag(engine, Controller::kTag));
         if (withAds) controller->adController = ads;
-        controller->userId = "17";
         controller->SwitchPage("profile");
         Step();
-        ASSERT_NE(Page(), nullptr);
+        ComponentOf<ProfileCanvas>(Page());
     }
     void Step(int frames = 1) { StepFrames(engine, fake.clock, frames); }
 
-    ProfileCanvas* Page() const {
+    Node* PageRoot() const {
         auto roots = engine.Roots(Layer::Page);
-        return roots.empty() ? nullptr : roots.back()->GetComponent<ProfileCanvas>();
+        return roots.empty() ? nullptr : roots.back();
     }
-    Node& PageNode(std::string_view name) const { return Need(*engine.Roots(Layer::Page).back(), name); }
+    Node& Page() const {
+        if (Node* root = PageRoot()) return *root;
+        FailLookup("no page is open");
+    }
+    // The profile page's script, or null once another page is shown.
+    ProfileCanvas* Canvas() const { return PageRoot() ? PageRoot()->GetComponent<ProfileCanvas>() : nullptr; }
+    Node& PageNode(std::string_view name) const { return NodeAt(Page(), name); }
     Node* TopPopup() const {
         auto popups = engine.PopupsInDrawOrder();
         return popups.empty() ? nullptr : popups.back();
     }
-    // Presses like a user: only a visible, usable button.
-    static void Press(Node& button) {
-        auto* b = button.As<Button>();
-        ASSERT_NE(b, nullptr) << button.name();
-        ASSERT_TRUE(b->usable && button.ActiveInHierarchy()) << button.name();
-        b->onClick.Invoke();
+    Node& Popup() const {
+        if (Node* top = TopPopup()) return *top;
+        FailLookup("no popup is open");
     }
     std::vector<Message> Messages() const {
         std::vector<Message> shown;
         for (Node* p : engine.Roots(Layer::Popup))
-            if (auto* m = p->GetComponent<GeneralMessageBanner>())
-                if (!engine.IsDestroyPending(*p)) shown.push_back({m->textTitle->text, m->textMessage->text});
+            if (p->GetComponent<GeneralMessageBanner>() && !engine.IsDestroyPending(*p))
+                shown.push_back({TextAt(*p, "textTitle"), TextAt(*p, "textMessage")});
         return shown;
     }
     // Opens the delete-account popup and confirms with the password.
     void ConfirmDeletion(const std::string& typed) {
         Press(PageNode("buttonDeleteAccount"));
         Step();
-        Node* popup = TopPopup();
-        ASSERT_NE(popup, nullptr);
-        ASSERT_NE(popup->GetComponent<DeleteAccountBanner>(), nullptr);
-        Need<InputField>(*popup, "inputPassword").UserEdit(typed);
-        Press(Need(*popup, "buttonConfirm"));
+        Node& popup = Popup();
+        ComponentOf<DeleteAccountBanner>(popup);
+        WidgetAt<InputField>(popup, "inputPassword").UserEdit(typed);
+        Press(popup, "buttonConfirm");
     }
     // Indices of the deletion requests, in start order.
     std::vector<std::size_t> DeletionRequests() const {
@@ -145,7 +145,7 @@ struct ProfileApp {
     }
     void PutAccountFiles(bool withTransactions) {
         storage.memory.files[kMyOffersFile] = "[]";
-        storage.memory.files[kSaveFile] = SaveController().Encode();
+        storage.memory.files[kSaveFile] = SampleAccount().Encode();
         if (withTransactions) storage.memory.files[kTransactionsFile] = "[]";
         storage.memory.files[kGiveawaysFile] = "g1,";
         storage.deleted.clear();
@@ -163,36 +163,39 @@ struct ProfileApp {
 
 class ProfileTest : public ::testing::Test, public ProfileApp {};
 
-TEST_F(ProfileTest, ValueLabelsShowTheirStateKeysWithFallbacks) {
+TEST_F(ProfileTest, ValueLabelsShowTheAccountAndFallBackWhenAFieldIsEmpty) {
     OpenProfile();
+    Step();  // the labels start in the frame after the page
+    const SaveController a = SampleAccount();
     struct LabelCase {
         const char* node;
-        const char* key;
-        const char* fallback;  // null: none needed
+        std::string shown;
+        const char* fallback;  // null: the field is not emptied
     };
     const LabelCase cases[] = {
-        {"textFirstName", "firstName", "No first name"},
-        {"textLastName", "lastName", "No last name"},
-        {"textEmail", "email", nullptr},
-        {"textCoins", "coins", nullptr},
-        {"textCoinsEarned", "coinsEarned", nullptr},
-        {"textCoinsSpent", "coinsSpent", nullptr},
-        {"textPhoneNumber", "phoneNumber", "No phone number"},
-        {"textPaypalEmail", "paypalEmail", "Not set"},
-        {"textBitcoinAddress", "bitcoinAddress", "Not set"},
-        {"textSteamProfileUrl", "steamProfileUrl", "Not set"},
-        {"textSteamTradeUrl", "steamTradeUrl", "Not set"},
+        {"textFirstName", a.firstName, "No first name"},
+        {"textLastName", a.lastName, "No last name"},
+        {"textEmail", a.email, nullptr},
+        {"textCoins", std::to_string(a.coins), nullptr},
+        {"textCoinsEarned", std::to_string(a.coinsEarned) + " Coins", nullptr},
+        {"textCoinsSpent", std::to_string(a.coinsSpent) + " Coins", nullptr},
+        {"textPhoneNumber", std::string(kSamplePhoneNumber), "No phone number"},
+        {"textPaypalEmail", a.paypalEmail, "Not set"},
+        {"textBitcoinAddress", a.bitcoinAddress, "Not set"},
+        {"textSteamProfileUrl", std::string(kSampleSteamProfileUrl), "Not set"},
+        {"textSteamTradeUrl", std::string(kSampleSteamTradeUrl), "Not set"},
     };
+    for (const LabelCase& c : cases) EXPECT_EQ(TextOf(PageNode(c.node)), c.shown) << c.node;
+
+    // The labels follow the state: emptied details show their fallbacks.
+    for (std::string* field :
+         {&controller->firstName, &controller->lastName, &controller->phoneNumber, &controller->paypalEmail,
+          &controller->bitcoinAddress, &controller->steamProfileUrl, &controller->steamTradeUrl})
+        field->clear();
+    Step(30);
     for (const LabelCase& c : cases) {
-        SCOPED_TRACE(c.node);
-        Node& n = PageNode(c.node);
-        ASSERT_NE(n.As<Label>(), nullptr);
-        auto* writer = n.GetComponent<WriteLabel>();
-        ASSERT_NE(writer, nullptr);
-        EXPECT_EQ(writer->label, c.key);
-        EXPECT_TRUE(writer->refresh);
         if (c.fallback) {
-            EXPECT_EQ(writer->exception, c.fallback);
+            EXPECT_EQ(TextOf(PageNode(c.node)), c.fallback) << c.node;
         }
     }
 }
@@ -207,13 +210,12 @@ TEST_F(ProfileTest, ButtonsOpenTheirPopupsAndPages) {
     for (auto [button, popup] : editors) {
         SCOPED_TRACE(button);
         Press(PageNode(button));
-        ASSERT_NE(TopPopup(), nullptr);
-        EXPECT_EQ(TopPopup()->name(), popup);
-        engine.Destroy(*TopPopup());
+        EXPECT_EQ(Popup().name(), popup);
+        engine.Destroy(Popup());
         Step();
     }
-    EXPECT_EQ(LabelText(*engine.Roots(Layer::Page).back(), "buttonLogOut"), "Log out");
-    EXPECT_EQ(LabelText(*engine.Roots(Layer::Page).back(), "buttonDeleteAccount"), "Delete account");
+    EXPECT_EQ(TextOf(PageNode("buttonLogOut")), "Log out");
+    EXPECT_EQ(TextOf(PageNode("buttonDeleteAccount")), "Delete account");
     Press(PageNode("navAboutUs"));
     EXPECT_EQ(controller->page, "aboutUs");
 }
@@ -225,11 +227,10 @@ TEST_F(ProfileTest, CountryPickerIsInFirstSetupModeOnlyWithoutAConfirmedCountry)
         controller->hasConfirmedCountry = confirmed;
         Press(PageNode("buttonChangeCountry"));
         // Set by the page at creation, before the picker's first frame.
-        auto* picker = TopPopup()->GetComponent<SelectCountryBanner>();
-        ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->firstSetup, confirmed == 0);
-        EXPECT_EQ(picker->pageRedirect, "profile");
-        engine.Destroy(*TopPopup());
+        const auto& picker = ComponentOf<SelectCountryBanner>(Popup());
+        EXPECT_EQ(picker.firstSetup, confirmed == 0);
+        EXPECT_EQ(picker.pageRedirect, "profile");
+        engine.Destroy(Popup());
         Step();
     }
 }
@@ -250,7 +251,8 @@ TEST_F(ProfileTest, CountryRowShowsTheNameThenTheCode) {
         controller->countryName = c.name;
         controller->countryCode = c.code;
         Step();
-        EXPECT_EQ(Need<Label>(*engine.Roots(Layer::Page).back(), "textCountryName").text, c.shown);
+        EXPECT_EQ(TextOf(PageNode("textCountryName")), c.shown)
+            << "name \"" << c.name << "\", code \"" << c.code << '"';
     }
 }
 
@@ -267,7 +269,8 @@ TEST_F(ProfileTest, PasswordLongerThanThreeUnitsIsSentAsItsDigest) {
         const StringValidator sv = StringValidator::For(app.platform);
         const std::string digest = sv.SHA256(password);
         ASSERT_EQ(digest.size(), 64u);
-        const std::vector<std::string> head = {"intent=DeleteAccount", "userId=17", "password=" + digest};
+        const std::vector<std::string> head = {"intent=DeleteAccount", "userId=" + SampleAccount().userId,
+                                               "password=" + digest};
         auto expected = head;
         expected.push_back("secret=" + sv.CalculateSecret(head));
         EXPECT_EQ(app.SentArguments(requests[0]), expected);
@@ -309,17 +312,16 @@ TEST_F(ProfileTest, DeletePopupAnswersInTheFrameItOpens) {
         ProfileApp fresh;
         fresh.OpenProfile();
         Press(fresh.PageNode("buttonDeleteAccount"));
-        Node* popup = fresh.TopPopup();
-        ASSERT_NE(popup, nullptr);
-        ASSERT_EQ(popup->name(), "DeleteAccountBanner");
-        Need<InputField>(*popup, "inputPassword").UserEdit(c.password);
-        Press(Need(*popup, c.button));
+        Node& popup = fresh.Popup();
+        ASSERT_EQ(popup.name(), "DeleteAccountBanner");
+        WidgetAt<InputField>(popup, "inputPassword").UserEdit(c.password);
+        Press(popup, c.button);
         EXPECT_EQ(fresh.DeletionRequests().size(), c.requests);
         fresh.Step();
         EXPECT_EQ(fresh.Messages(), c.messages);
         for (Node* p : fresh.engine.Roots(Layer::Popup))
             EXPECT_EQ(p->GetComponent<DeleteAccountBanner>(), nullptr) << "the popup closes";
-        EXPECT_FALSE(fresh.fake.log.Contains("Binding:"));
+        EXPECT_EQ(BindingErrors(fresh.fake.log), std::vector<std::string>{});
     }
 }
 
@@ -327,10 +329,9 @@ TEST_F(ProfileTest, CancelClosesTheDeletePopupWithoutSending) {
     OpenProfile();
     Press(PageNode("buttonDeleteAccount"));
     Step();
-    Node* popup = TopPopup();
-    ASSERT_NE(popup, nullptr);
-    Need<InputField>(*popup, "inputPassword").UserEdit("hunter22");
-    Press(Need(*popup, "buttonClose"));
+    Node& popup = Popup();
+    WidgetAt<InputField>(popup, "inputPassword").UserEdit("hunter22");
+    Press(popup, "buttonClose");
     Step();
     EXPECT_EQ(TopPopup(), nullptr);
     EXPECT_TRUE(DeletionRequests().empty());
@@ -363,6 +364,9 @@ TEST_F(ProfileTest, DeletionAnswers) {
         EXPECT_EQ(fresh.controller->page, c.loggedOut ? "welcome" : "profile");
         EXPECT_EQ(fresh.Messages(), std::vector<Message>{c.message});
         EXPECT_EQ(fresh.storage.memory.Exists(kSaveFile), !c.loggedOut);
+        if (ProfileCanvas* profile = fresh.Canvas()) {
+            EXPECT_FALSE(ComponentOf<NETREK>(profile->node()).Take()) << "the answer was taken, not left waiting";
+        }
     }
 }
 
@@ -410,7 +414,7 @@ TEST_F(ProfileTest, LogOutRemovesTheAccountFilesInOrderAndKeepsGiveaways) {
         fresh.controller->participatingGiveaways = {"g1"};
         fresh.PutAccountFiles(c.withTransactions);
         ASSERT_TRUE(fresh.controller->menuCanvas->visible);
-        fresh.Press(fresh.PageNode("buttonLogOut"));
+        Press(fresh.PageNode("buttonLogOut"));
         EXPECT_EQ(fresh.storage.deleted, c.deleted);
         EXPECT_TRUE(fresh.storage.memory.Exists(kGiveawaysFile));
         EXPECT_FALSE(fresh.storage.memory.Exists(kSaveFile));
@@ -437,7 +441,7 @@ TEST_F(ProfileTest, LogOutRemovesTheAccountFilesInOrderAndKeepsGiveaways) {
 
 TEST_F(ProfileTest, LogOutOfAnUnknownTypeShowsNoMessage) {
     OpenProfile();
-    Page()->LogOut(2);
+    ComponentOf<ProfileCanvas>(Page()).LogOut(2);
     Step(2);
     EXPECT_EQ(controller->page, "welcome");
     EXPECT_TRUE(Messages().empty());
@@ -458,15 +462,14 @@ TEST_F(ProfileTest, ConfirmAfterItsPageIsGoneSendsNothing) {
     OpenProfile();
     Press(PageNode("buttonDeleteAccount"));
     Step();
-    Node* popup = TopPopup();
-    ASSERT_NE(popup, nullptr);
+    Node& popup = Popup();
     // The page gone while its popup is still up.
-    engine.Destroy(*engine.Roots(Layer::Page).back());
+    engine.Destroy(Page());
     Step();
-    ASSERT_TRUE(engine.IsAlive(popup->id()));
-    EXPECT_EQ(popup->GetComponent<DeleteAccountBanner>()->parent.get(), nullptr);
-    Need<InputField>(*popup, "inputPassword").UserEdit("hunter22");
-    popup->GetComponent<DeleteAccountBanner>()->Confirm();
+    ASSERT_TRUE(engine.IsAlive(popup.id()));
+    EXPECT_EQ(ComponentOf<DeleteAccountBanner>(popup).parent.get(), nullptr);
+    WidgetAt<InputField>(popup, "inputPassword").UserEdit("hunter22");
+    ComponentOf<DeleteAccountBanner>(popup).Confirm();
     Step();
     EXPECT_TRUE(DeletionRequests().empty());
 }

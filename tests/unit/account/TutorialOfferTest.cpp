@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,12 +14,9 @@
 #include "platform/json/JsonRecord.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
-#include "unit/account/Need.h"
+#include "support/BindingErrors.h"
 
 namespace {
-
-using accounttest::LabelText;
-using accounttest::Need;
 
 // The home page stays a bare page here, so that nothing it sends or opens
 // mixes with what these tests look at.
@@ -40,31 +37,22 @@ protected:
         controller->coinsEarned = 200;
         controller->SwitchPage("tutorialOffer");
         Step(2);
-        ASSERT_NE(Canvas(), nullptr);
+        Canvas();
         createdAt = controller->GetUnix();
     }
 
-    TutorialOfferCanvas* Canvas() const {
-        return PageRoot() ? PageRoot()->GetComponent<TutorialOfferCanvas>() : nullptr;
-    }
-    Button& FinishButton() const { return Need<Button>(*PageRoot(), "buttonFinish"); }
-    std::string FinishLabel() const { return LabelText(*PageRoot(), "buttonFinish"); }
+    TutorialOfferCanvas& Canvas() const { return ComponentOf<TutorialOfferCanvas>(Page()); }
+    Node& FinishButton() const { return NodeAt(Page(), "buttonFinish"); }
+    bool FinishUsable() const { return WidgetOf<Button>(FinishButton()).usable; }
     std::vector<Dropdown*> Dropdowns() const {
         std::vector<Dropdown*> found;
-        for (Node* n : PageRoot()->FindAll("dropwdown")) {
-            Dropdown* d = n->As<Dropdown>();
-            if (!d) throw std::runtime_error("a \"dropwdown\" slot is no dropdown");
-            found.push_back(d);
-        }
+        for (Node* n : Page().FindAll("dropwdown")) found.push_back(&WidgetOf<Dropdown>(*n));
         return found;
     }
     void AnswerAll() {
         for (Dropdown* d : Dropdowns()) d->UserSelect(1);
     }
-    void PressFinish() {
-        ASSERT_TRUE(FinishButton().usable);
-        FinishButton().onClick.Invoke();
-    }
+    void PressFinish() { Press(FinishButton()); }
 
     std::vector<std::size_t> Backend() const {
         std::vector<std::size_t> found;
@@ -87,8 +75,8 @@ protected:
         Node* top = popups.back();
         Node* title = top->Find("textTitle");
         Node* message = top->Find("textMessage");
-        if (!title || !message || !title->As<Label>() || !message->As<Label>()) return std::nullopt;
-        return std::pair{title->As<Label>()->text, message->As<Label>()->text};
+        if (!title || !message) return std::nullopt;
+        return std::pair{TextOf(*title), TextOf(*message)};
     }
     SaveController Saved() const {
         auto saved = SaveController::Decode(fake.storage.files.at("data.bin"));
@@ -107,10 +95,10 @@ TEST_F(TutorialOfferTest, AsksFourQuestionsAndPreparesTheTransaction) {
         EXPECT_EQ(d->options[0], "Choose an answer");
         EXPECT_EQ(d->value, 0);
     }
-    EXPECT_EQ(Canvas()->answers, (std::vector<std::int32_t>{0, 0, 0, 0}));
-    EXPECT_EQ(FinishLabel(), "Finish");
+    EXPECT_EQ(Canvas().answers, (std::vector<std::int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(TextOf(FinishButton()), "Finish");
 
-    const OfferClass::Transaction& t = Canvas()->transaction;
+    const OfferClass::Transaction& t = Canvas().transaction;
     EXPECT_EQ(t.name, "Completed the Tutorial Offer");
     EXPECT_EQ(t.provider, "Quillmark");
     EXPECT_EQ(t.transactionId, "TUT_17");
@@ -121,7 +109,7 @@ TEST_F(TutorialOfferTest, AsksFourQuestionsAndPreparesTheTransaction) {
 }
 
 TEST_F(TutorialOfferTest, ShowsTheReward) {
-    Label& reward = Need<Label>(*PageRoot(), "textReward");
+    Label& reward = WidgetAt<Label>(Page(), "textReward");
     Step(30);
     EXPECT_EQ(reward.text, "Reward: 500 Coins");
 }
@@ -136,8 +124,8 @@ TEST_F(TutorialOfferTest, AnyUnansweredQuestionBlocksTheSend) {
         EXPECT_EQ(LastMessage()->first, "Oops!");
         EXPECT_EQ(LastMessage()->second, "Seems like some questions are not answered. Please check it out.");
         EXPECT_TRUE(Backend().empty());
-        EXPECT_TRUE(FinishButton().usable);
-        EXPECT_EQ(FinishLabel(), "Finish");
+        EXPECT_TRUE(FinishUsable());
+        EXPECT_EQ(TextOf(FinishButton()), "Finish");
     }
 }
 
@@ -145,7 +133,7 @@ TEST_F(TutorialOfferTest, CompleteAnswersSendTheSignedFinish) {
     const auto dropdowns = Dropdowns();
     for (std::size_t k = 0; k < dropdowns.size(); ++k) dropdowns[k]->UserSelect(static_cast<int>(k) + 1);
     PressFinish();
-    EXPECT_EQ(Canvas()->answers, (std::vector<std::int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Canvas().answers, (std::vector<std::int32_t>{1, 2, 3, 4}));
     ASSERT_EQ(Backend().size(), 1u);
     const auto& request = fake.http.exchanges[Backend()[0]].request;
     EXPECT_EQ(request.method, HttpMethod::Post);
@@ -154,8 +142,8 @@ TEST_F(TutorialOfferTest, CompleteAnswersSendTheSignedFinish) {
     std::vector<std::string> expected{"intent=FinishTutorialOffer", "token=tok+/="};
     expected.push_back("secret=" + sv.CalculateSecret(expected));
     EXPECT_EQ(args, expected) << "the answers are not sent";
-    EXPECT_FALSE(FinishButton().usable);
-    EXPECT_EQ(FinishLabel(), "Please wait...");
+    EXPECT_FALSE(FinishUsable());
+    EXPECT_EQ(TextOf(FinishButton()), "Please wait...");
     EXPECT_FALSE(LastMessage().has_value());
 }
 
@@ -187,7 +175,7 @@ TEST_F(TutorialOfferTest, ConfirmedFinishCreditsRecordsAndGoesHome) {
 
     EXPECT_EQ(controller->page, "home");
     Step(2);
-    EXPECT_EQ(PageRoot()->GetComponent<TutorialOfferCanvas>(), nullptr);
+    EXPECT_EQ(Page().GetComponent<TutorialOfferCanvas>(), nullptr);
     ASSERT_TRUE(LastMessage().has_value()) << "the message stays open on the home page";
     EXPECT_EQ(LastMessage()->first, "Congratulations!");
     EXPECT_EQ(LastMessage()->second, "You just earned 500 Coins. Keep it up!");
@@ -207,7 +195,7 @@ TEST_F(TutorialOfferTest, EarlierFinishMarksTheFlagWithoutCreditOrSave) {
     EXPECT_EQ(LastMessage()->first, "Error");
     EXPECT_EQ(LastMessage()->second, "You already completed this Offer.");
     EXPECT_EQ(controller->page, "tutorialOffer");
-    EXPECT_FALSE(FinishButton().usable);
+    EXPECT_FALSE(FinishUsable());
 }
 
 struct SilentCase {
@@ -215,6 +203,10 @@ struct SilentCase {
     long status;  // 0: network failure
     std::string body;
 };
+
+void PrintTo(const SilentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TutorialOfferSilentTest : public TutorialOfferTest, public ::testing::WithParamInterface<SilentCase> {};
 
@@ -232,8 +224,8 @@ TEST_P(TutorialOfferSilentTest, OtherAnswersChangeNothing) {
     EXPECT_EQ(controller->coins, 100);
     EXPECT_TRUE(controller->transactions.empty());
     EXPECT_EQ(controller->page, "tutorialOffer");
-    EXPECT_FALSE(FinishButton().usable);
-    EXPECT_EQ(FinishLabel(), "Please wait...");
+    EXPECT_FALSE(FinishUsable());
+    EXPECT_EQ(TextOf(FinishButton()), "Please wait...");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TutorialOfferSilentTest,
@@ -251,18 +243,17 @@ protected:
         popup = &engine.Instantiate(TutorialOfferBanner::Template(), Layer::Popup);
         Step();
     }
-    void Press(std::string_view name) { Need<Button>(*popup, name).onClick.Invoke(); }
+    void Press(std::string_view name) { ::Press(*popup, name); }
     bool PopupOpen() const { return !Popups().empty(); }
 
     Node* popup = nullptr;
 };
 
 TEST_F(TutorialOfferBannerTest, ExplainsTheOfferWithItsButtons) {
-    for (const char* name : {"textTitle", "textInfo", "textReward"})
-        EXPECT_FALSE(Need<Label>(*popup, name).text.empty()) << name;
-    EXPECT_EQ(LabelText(*popup, "navTutorialOffer"), "Start");
-    EXPECT_EQ(LabelText(*popup, "buttonSkipTutorialOffer"), "Skip");
-    EXPECT_EQ(LabelText(*popup, "buttonClose"), "Not now");
+    for (const char* name : {"textTitle", "textInfo", "textReward"}) EXPECT_FALSE(TextAt(popup, name).empty()) << name;
+    EXPECT_EQ(TextAt(popup, "navTutorialOffer"), "Start");
+    EXPECT_EQ(TextAt(popup, "buttonSkipTutorialOffer"), "Skip");
+    EXPECT_EQ(TextAt(popup, "buttonClose"), "Not now");
 }
 
 TEST_F(TutorialOfferBannerTest, SkipSetsAndSavesTheFlagWithoutARequest) {
@@ -289,7 +280,7 @@ TEST_F(TutorialOfferBannerTest, SkipWorksInTheFrameThePopupOpens) {
     EXPECT_EQ(saved->finishedTutorialOffer, 1);
     Step();
     EXPECT_FALSE(PopupOpen());
-    EXPECT_FALSE(fake.log.Contains("Binding:"));
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
 }
 
 TEST_F(TutorialOfferBannerTest, StartOpensThePageAndClosesThePopup) {

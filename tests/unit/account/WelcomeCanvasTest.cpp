@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/PageController.h"
@@ -13,12 +15,8 @@
 #include "net/StringValidator.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
-#include "unit/account/Need.h"
 
 namespace {
-
-using accounttest::LabelText;
-using accounttest::Need;
 
 std::string Repeat(std::string_view piece, int times) {
     std::string s;
@@ -38,25 +36,18 @@ protected:
         templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); };
         Launch(false);
         Step();
-        ASSERT_NE(Canvas(), nullptr);
+        Canvas();
     }
 
-    WelcomeCanvas* Canvas() const { return PageRoot() ? PageRoot()->GetComponent<WelcomeCanvas>() : nullptr; }
-    Node& Find(std::string_view name) const { return Need(*PageRoot(), name); }
-    template <class T>
-    T& Find(std::string_view name) const {
-        return Need<T>(*PageRoot(), name);
+    WelcomeCanvas& Canvas() const { return ComponentOf<WelcomeCanvas>(Page()); }
+    void Type(std::string_view input, std::string text) {
+        WidgetAt<InputField>(Page(), input).UserEdit(std::move(text));
     }
-    void Type(std::string_view input, std::string text) { Find<InputField>(input).UserEdit(std::move(text)); }
-    void Press(std::string_view name) {
-        Button& b = Find<Button>(name);
-        ASSERT_TRUE(Find(name).ActiveInHierarchy()) << name << " is hidden";
-        ASSERT_TRUE(b.usable) << name << " is unusable";
-        b.onClick.Invoke();
-    }
-    std::string ButtonText() { return LabelText(*PageRoot(), "buttonProceed"); }
-    bool ButtonUsable() { return Find<Button>("buttonProceed").usable; }
-    bool FormShown(std::string_view form) { return Find(form).visible; }
+    // As a user presses: the button must be shown and usable.
+    void Press(std::string_view name) { ::Press(Page(), name); }
+    std::string ButtonText() { return TextAt(Page(), "buttonProceed"); }
+    bool ButtonUsable() { return WidgetAt<Button>(Page(), "buttonProceed").usable; }
+    bool FormShown(std::string_view form) { return NodeAt(Page(), form).visible; }
 
     // The backend exchanges, in start order (the IP lookup is not one).
     std::vector<std::size_t> Backend() const {
@@ -101,7 +92,7 @@ protected:
         auto popups = Popups();
         if (popups.empty()) return std::nullopt;
         Node* top = popups.back();
-        return std::pair{Need<Label>(*top, "textTitle").text, Need<Label>(*top, "textMessage").text};
+        return std::pair{TextAt(top, "textTitle"), TextAt(top, "textMessage")};
     }
     void ExpectMessage(std::string_view title, std::string_view text) {
         auto m = LastMessage();
@@ -112,17 +103,17 @@ protected:
 };
 
 TEST_F(WelcomeTest, StartsOnTheEmailFormWithTheRealLayout) {
-    EXPECT_EQ(Canvas()->step, "email");
+    EXPECT_EQ(Canvas().step, "email");
     EXPECT_TRUE(FormShown("formWelcomeEmail"));
     EXPECT_FALSE(FormShown("formPasswordCreate"));
     EXPECT_FALSE(FormShown("formPasswordInput"));
     EXPECT_FALSE(FormShown("formAccountCreated"));
     EXPECT_EQ(ButtonText(), "Proceed");
     EXPECT_TRUE(ButtonUsable());
-    EXPECT_TRUE(Find<InputField>("inputPasswordCreate").password);
-    EXPECT_TRUE(Find<InputField>("inputPasswordCreateConfirm").password);
-    EXPECT_TRUE(Find<InputField>("inputPasswordLogin").password);
-    EXPECT_FALSE(Find<InputField>("inputEmail").password);
+    EXPECT_TRUE(WidgetAt<InputField>(Page(), "inputPasswordCreate").password);
+    EXPECT_TRUE(WidgetAt<InputField>(Page(), "inputPasswordCreateConfirm").password);
+    EXPECT_TRUE(WidgetAt<InputField>(Page(), "inputPasswordLogin").password);
+    EXPECT_FALSE(WidgetAt<InputField>(Page(), "inputEmail").password);
     EXPECT_FALSE(controller->menuCanvas->visible);
 }
 
@@ -137,6 +128,10 @@ struct EmailCase {
     std::string address;
     bool accepted;
 };
+
+void PrintTo(const EmailCase& c, std::ostream* os) {
+    *os << c.name << " \"" << c.address << '"';
+}
 
 class EmailValidationTest : public WelcomeTest, public ::testing::WithParamInterface<EmailCase> {};
 
@@ -158,7 +153,7 @@ TEST_P(EmailValidationTest, SendsOnlyValidAddresses) {
         EXPECT_TRUE(ButtonUsable());
         EXPECT_EQ(ButtonText(), "Proceed");
     }
-    EXPECT_EQ(Canvas()->step, "email");
+    EXPECT_EQ(Canvas().step, "email");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,6 +177,10 @@ struct PasswordCase {
     const char* message;  // null: accepted
 };
 
+void PrintTo(const PasswordCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PasswordCreateTest : public WelcomeTest, public ::testing::WithParamInterface<PasswordCase> {};
 
 TEST_P(PasswordCreateTest, ChecksLengthThenMatch) {
@@ -202,7 +201,7 @@ TEST_P(PasswordCreateTest, ChecksLengthThenMatch) {
         EXPECT_EQ(ButtonText(), "Please wait...");
         EXPECT_FALSE(ButtonUsable());
     }
-    EXPECT_EQ(Canvas()->step, "passwordCreate");
+    EXPECT_EQ(Canvas().step, "passwordCreate");
 }
 
 constexpr const char* kLength = "Password length must be between 6 and 32 characters.";
@@ -224,6 +223,10 @@ struct LoginCase {
     bool accepted;
 };
 
+void PrintTo(const LoginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PasswordLoginTest : public WelcomeTest, public ::testing::WithParamInterface<LoginCase> {};
 
 TEST_P(PasswordLoginTest, ChecksLength) {
@@ -242,7 +245,7 @@ TEST_P(PasswordLoginTest, ChecksLength) {
         ExpectMessage("Oops!", "That password seems to be invalid.");
         EXPECT_TRUE(ButtonUsable());
     }
-    EXPECT_EQ(Canvas()->step, "passwordInput");
+    EXPECT_EQ(Canvas().step, "passwordInput");
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, PasswordLoginTest,
@@ -258,17 +261,21 @@ struct EmailAnswerCase {
     const char* step;
 };
 
+void PrintTo(const EmailAnswerCase& c, std::ostream* os) {
+    *os << c.code;
+}
+
 class EmailAnswerTest : public WelcomeTest, public ::testing::WithParamInterface<EmailAnswerCase> {};
 
 TEST_P(EmailAnswerTest, FadesInTheNextForm) {
     PassEmail(GetParam().code);
-    EXPECT_EQ(Canvas()->step, GetParam().step);
+    EXPECT_EQ(Canvas().step, GetParam().step);
     EXPECT_FALSE(FormShown("formWelcomeEmail"));
     EXPECT_TRUE(FormShown(GetParam().form));
     EXPECT_TRUE(ButtonUsable());
     EXPECT_EQ(ButtonText(), "Proceed");
     // Fading in from transparent, then at full opacity.
-    OpacityGroup* group = &Find<OpacityGroup>(GetParam().form);
+    OpacityGroup* group = &WidgetAt<OpacityGroup>(Page(), GetParam().form);
     EXPECT_LT(group->alpha, 1.0f);
     Step(8);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
@@ -281,14 +288,16 @@ INSTANTIATE_TEST_SUITE_P(Words, EmailAnswerTest,
                          [](const auto& info) { return std::string(info.param.code); });
 
 TEST_F(WelcomeTest, RegistrationCollectsTheEconomyAndFinishesOnTheButton) {
-    controller->firstName = "Earlier";
-    controller->coins = 77;
+    // An account logged out earlier in this run left its details in the state.
+    FillSampleAccount(*controller);
+    controller->ironChests = 2;
+    controller->goldChests = 1;
     controller->enableAdgem = 1;
     ToAccountCreated(
         "token:tok-1,userId:42,coinValue:1000,coinBuyValue:800,tutorialOfferReward:500,minimumPaypalTreshold:5000,"
         "enableAdgatemedia:1,enableIronsrc:1,enableAyet:1,enablePollfish:0,enableZelvora:1,coinsPerReferral:25,"
         "firstName:Server,coins:999");
-    EXPECT_EQ(Canvas()->step, "accountCreationFinish");
+    EXPECT_EQ(Canvas().step, "accountCreationFinish");
     EXPECT_FALSE(FormShown("formPasswordCreate"));
     EXPECT_TRUE(FormShown("formAccountCreated"));
     EXPECT_EQ(ButtonText(), "Accept & Finish");
@@ -306,9 +315,17 @@ TEST_F(WelcomeTest, RegistrationCollectsTheEconomyAndFinishesOnTheButton) {
     EXPECT_EQ(controller->enableAdgem, 0) << "a missing switch disables the provider";
     EXPECT_EQ(controller->email, "user@example.org") << "the typed address";
     // No other account field is read: the new account starts empty, whatever
-    // an earlier account of this run left in the state.
-    EXPECT_EQ(controller->firstName, "");
-    EXPECT_EQ(controller->coins, 0);
+    // the earlier account left in the state.
+    const SaveController now(*controller), none;
+    EXPECT_EQ(std::tie(now.firstName, now.lastName, now.phoneNumber, now.paypalEmail, now.bitcoinAddress,
+                       now.steamProfileUrl, now.steamTradeUrl),
+              std::tie(none.firstName, none.lastName, none.phoneNumber, none.paypalEmail, none.bitcoinAddress,
+                       none.steamProfileUrl, none.steamTradeUrl));
+    EXPECT_EQ(
+        std::tie(now.coins, now.coinsEarned, now.coinsSpent, now.lastDailyReward, now.finishedTutorialOffer),
+        std::tie(none.coins, none.coinsEarned, none.coinsSpent, none.lastDailyReward, none.finishedTutorialOffer));
+    EXPECT_EQ(std::tie(now.woodChests, now.ironChests, now.bronzeChests, now.silverChests, now.goldChests),
+              std::tie(none.woodChests, none.ironChests, none.bronzeChests, none.silverChests, none.goldChests));
 
     // Nothing is saved and the page stays until the user accepts.
     EXPECT_FALSE(fake.storage.Exists("/data.bin"));
@@ -328,46 +345,59 @@ TEST_F(WelcomeTest, RegistrationCollectsTheEconomyAndFinishesOnTheButton) {
     ExpectMessage("Oops!", "The offers from this provider are temporarily disabled.");
 }
 
+// The flat text a login answers with for an account, economy values included.
+// "coins" comes before the longer keys that begin with it: the first match is read.
+std::string LoginData(const SaveController& a) {
+    return "token:" + a.token + ",userId:" + a.userId + ",coins:" + std::to_string(a.coins) +
+           ",coinsEarned:" + std::to_string(a.coinsEarned) + ",coinsSpent:" + std::to_string(a.coinsSpent) +
+           ",coinValue:" + std::to_string(a.coinValue) + ",coinBuyValue:" + std::to_string(a.coinBuyValue) +
+           ",tutorialOfferReward:50,minimumPaypalTreshold:4000,enableAdgatemedia:1,enableIronsrc:0,enableAdgem:1,"
+           "enableAyet:1,enablePollfish:1,enableZelvora:0,email:" +
+           a.email + ",firstName:" + a.firstName + ",lastName:" + a.lastName + ",phoneNumber:" + a.phoneNumber +
+           ",paypalEmail:" + a.paypalEmail + ",bitcoinAddress:" + a.bitcoinAddress +
+           ",steamProfileUrl:" + a.steamProfileUrl + ",steamTradeUrl:" + a.steamTradeUrl +
+           ",lastDailyReward:" + std::to_string(a.lastDailyReward) +
+           ",finishedTutorialOffer:" + std::to_string(a.finishedTutorialOffer) + ",coinsPerReferral:30";
+}
+
 TEST_F(WelcomeTest, LoginCollectsTheAccountAndFinishes) {
+    const SaveController a = SampleAccount();
     PassEmail("eMailExists");
     Type("inputPasswordLogin", "secret123");
     Press("buttonProceed");
-    Answer("loginSuccess",
-           "token:tok-2,userId:7,coinValue:1000,coinBuyValue:800,tutorialOfferReward:50,minimumPaypalTreshold:4000,"
-           "enableAdgatemedia:1,enableIronsrc:0,enableAdgem:1,enableAyet:1,enablePollfish:1,enableZelvora:0,"
-           "email:stored@example.org,firstName:Ana,lastName:Kovac,phoneNumber:KzM4NSAxIDIzNA==,"
-           "paypalEmail:pay@example.org,bitcoinAddress:bc1qxyz,steamProfileUrl:aHR0cHM6Ly9zLmV4,"
-           "steamTradeUrl:aHR0cHM6Ly90LmV4,coins:1234,coinsEarned:5000,coinsSpent:3766,lastDailyReward:1699999000,"
-           "finishedTutorialOffer:1,coinsPerReferral:30");
-    EXPECT_EQ(controller->token, "tok-2");
-    EXPECT_EQ(controller->userId, "7");
+    Answer("loginSuccess", LoginData(a));
+    EXPECT_EQ(controller->token, a.token);
+    EXPECT_EQ(controller->userId, a.userId);
+    EXPECT_EQ(controller->coinValue, a.coinValue);
+    EXPECT_EQ(controller->coinBuyValue, a.coinBuyValue);
     EXPECT_EQ(controller->tutorialOfferReward, 50);
+    EXPECT_EQ(controller->minimumPaypalTreshold, 4000);
     EXPECT_EQ(controller->enableIronsrc, 0);
     EXPECT_EQ(controller->enableZelvora, 0);
     EXPECT_EQ(controller->coinsPerReferral, 30);
-    EXPECT_EQ(controller->email, "stored@example.org") << "login takes the account's address";
-    EXPECT_EQ(controller->firstName, "Ana");
-    EXPECT_EQ(controller->lastName, "Kovac");
-    EXPECT_EQ(controller->phoneNumber, "KzM4NSAxIDIzNA==") << "kept in its Base64 form";
-    EXPECT_EQ(controller->paypalEmail, "pay@example.org");
-    EXPECT_EQ(controller->bitcoinAddress, "bc1qxyz");
-    EXPECT_EQ(controller->steamProfileUrl, "aHR0cHM6Ly9zLmV4");
-    EXPECT_EQ(controller->steamTradeUrl, "aHR0cHM6Ly90LmV4");
-    EXPECT_EQ(controller->coins, 1234);
-    EXPECT_EQ(controller->coinsEarned, 5000);
-    EXPECT_EQ(controller->coinsSpent, 3766);
-    EXPECT_EQ(controller->lastDailyReward, 1699999000);
-    EXPECT_EQ(controller->finishedTutorialOffer, 1);
+    EXPECT_EQ(controller->email, a.email) << "login takes the account's address, not the typed one";
+    EXPECT_EQ(controller->firstName, a.firstName);
+    EXPECT_EQ(controller->lastName, a.lastName);
+    EXPECT_EQ(controller->phoneNumber, a.phoneNumber) << "kept in its Base64 form";
+    EXPECT_EQ(controller->paypalEmail, a.paypalEmail);
+    EXPECT_EQ(controller->bitcoinAddress, a.bitcoinAddress);
+    EXPECT_EQ(controller->steamProfileUrl, a.steamProfileUrl);
+    EXPECT_EQ(controller->steamTradeUrl, a.steamTradeUrl);
+    EXPECT_EQ(controller->coins, a.coins);
+    EXPECT_EQ(controller->coinsEarned, a.coinsEarned);
+    EXPECT_EQ(controller->coinsSpent, a.coinsSpent);
+    EXPECT_EQ(controller->lastDailyReward, a.lastDailyReward);
+    EXPECT_EQ(controller->finishedTutorialOffer, a.finishedTutorialOffer);
 
     // Saved, menu shown, home page on the next frame; no ad controller in tests.
     EXPECT_EQ(controller->page, "home");
     EXPECT_TRUE(controller->menuCanvas->visible);
     auto saved = SaveController::Decode(fake.storage.files.at("data.bin"));
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(saved->coins, 1234);
-    EXPECT_EQ(saved->token, "tok-2");
+    EXPECT_EQ(saved->coins, a.coins);
+    EXPECT_EQ(saved->token, a.token);
     Step();
-    EXPECT_EQ(PageRoot()->GetComponent<WelcomeCanvas>(), nullptr) << "the welcome page is gone";
+    EXPECT_EQ(Page().GetComponent<WelcomeCanvas>(), nullptr) << "the welcome page is gone";
     EXPECT_EQ(SelectedMenuButton(), 0);
 }
 
@@ -387,7 +417,7 @@ TEST_F(WelcomeTest, DataCollectorParsesIntegersLeniently) {
     };
     for (const Case& c : cases) {
         controller->coins = 555;
-        Canvas()->DataCollector(c.data, "login");
+        Canvas().DataCollector(c.data, "login");
         EXPECT_EQ(controller->coins, c.coins) << c.data;
     }
 }
@@ -400,7 +430,7 @@ TEST_F(WelcomeTest, InvalidCredentialsLetsTheUserTryAgainWithANewDigest) {
     ExpectMessage("Oops!", "That password seems to be invalid.");
     EXPECT_TRUE(ButtonUsable());
     EXPECT_EQ(ButtonText(), "Proceed");
-    EXPECT_EQ(Canvas()->step, "passwordInput");
+    EXPECT_EQ(Canvas().step, "passwordInput");
 
     Type("inputPasswordLogin", "right-one");
     Press("buttonProceed");
@@ -436,6 +466,10 @@ struct UnexpectedCase {
     std::string message;
 };
 
+void PrintTo(const UnexpectedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnexpectedAnswerTest : public WelcomeTest, public ::testing::WithParamInterface<UnexpectedCase> {};
 
 TEST_P(UnexpectedAnswerTest, ShowsTheMessageAndKeepsTheButtonDisabled) {
@@ -454,7 +488,7 @@ TEST_P(UnexpectedAnswerTest, ShowsTheMessageAndKeepsTheButtonDisabled) {
     ExpectMessage(c.title, c.message);
     EXPECT_FALSE(ButtonUsable());
     EXPECT_EQ(ButtonText(), "Please wait...");
-    EXPECT_EQ(Canvas()->step, step) << "an earlier answer is not replayed";
+    EXPECT_EQ(Canvas().step, step) << "an earlier answer is not replayed";
     EXPECT_EQ(Popups().size(), 1u);
 }
 
@@ -483,7 +517,7 @@ TEST_F(WelcomeTest, NetworkFailureLeavesThePageWaiting) {
     EXPECT_FALSE(LastMessage().has_value());
     EXPECT_FALSE(ButtonUsable());
     EXPECT_EQ(ButtonText(), "Please wait...");
-    EXPECT_EQ(Canvas()->step, "email");
+    EXPECT_EQ(Canvas().step, "email");
     EXPECT_TRUE(FormShown("formWelcomeEmail"));
 }
 

@@ -8,15 +8,9 @@
 
 #include "core/BannerButton.h"
 #include "support/AppFixture.h"
+#include "support/BindingErrors.h"
 
 namespace {
-
-std::vector<std::string> BindingErrors(const MemoryLog& log) {
-    std::vector<std::string> out;
-    for (const auto& line : log.lines)
-        if (line.text.starts_with("Binding:") || line.text.starts_with("No template for")) out.push_back(line.text);
-    return out;
-}
 
 void CollectBannerButtons(Node& node, std::vector<BannerButton*>& out) {
     for (const auto& c : node.components())

@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/AppFixture.h"
-#include "unit/core/NodeLookup.h"
 
 namespace {
-
-using node_lookup::Get;
 
 struct LinkCase {
     const char* node;
@@ -30,8 +26,8 @@ protected:
         Launch(true);
         controller->SwitchPage("aboutUs");
         Step(2);
-        if (ShownPage() != "aboutUs") throw std::runtime_error("the about page is not shown: " + ShownPage());
-        return Get<Button>(PageRoot(), GetParam().node);
+        if (ShownPage() != "aboutUs") FailLookup("the about page is not shown: " + ShownPage());
+        return WidgetAt<Button>(Page(), GetParam().node);
     }
 };
 

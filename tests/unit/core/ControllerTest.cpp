@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/BannerController.h"
 #include "core/PageController.h"
 #include "support/AppFixture.h"
-#include "unit/core/NodeLookup.h"
 
 namespace {
-
-using node_lookup::Get;
 
 TEST_F(AppFixture, StartUpAsksForVSyncAndLeavesFullScreen) {
     Launch();
@@ -28,12 +27,18 @@ TEST_F(AppFixture, TimerRunsFrom0To3599AndWraps) {
     EXPECT_EQ(controller->timer, 0);
 }
 
-TEST_F(AppFixture, ProviderSwitchesStartEnabled) {
+// Until an update check brings the switches, no provider is refused.
+TEST_F(AppFixture, EveryProviderPageOpensBeforeTheFirstUpdateCheck) {
+    QuietHome();
     Launch(true);
-    for (auto f : {&Controller::enableAdgatemedia, &Controller::enableIronsrc, &Controller::enableAdgem,
-                   &Controller::enableOffertoro, &Controller::enableAyet, &Controller::enablePollfish,
-                   &Controller::enableZelvora})
-        EXPECT_EQ(controller->*f, 1);
+    for (const char* page : {"offersAdgatemedia", "offersIronsource", "offersAdgem", "offersOffertoro", "offersAyet",
+                             "offersPollfish", "offersZelvora"}) {
+        controller->SwitchPage(page);
+        Step(2);
+        EXPECT_EQ(controller->page, page);
+        EXPECT_EQ(ShownPage(), page);
+        EXPECT_TRUE(Popups().empty()) << page;
+    }
 }
 
 TEST_F(AppFixture, GetUnixTruncatesTheClock) {
@@ -59,6 +64,10 @@ struct ChestCase {
     std::array<std::int32_t, 5> received;  // same order
     const char* announced;                 // null: nothing, returns true
 };
+
+void PrintTo(const ChestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChestUpdatesTest : public AppFixture, public ::testing::WithParamInterface<ChestCase> {};
 
@@ -103,8 +112,8 @@ TEST_F(AppFixture, PageFadesInBy014PerFrame) {
     Launch(true);
     controller->SwitchPage("coins");
     Step();  // the page starts: opacity 0, then its first per-frame step
-    auto* group = PageRoot()->As<OpacityGroup>();
-    auto* fade = PageRoot()->GetComponent<PageController>();
+    auto* group = &WidgetOf<OpacityGroup>(Page());
+    auto* fade = &ComponentOf<PageController>(Page());
     EXPECT_NEAR(group->alpha, 0.14f, 1e-6);
     Step(6);
     EXPECT_NEAR(group->alpha, 0.98f, 1e-5);
@@ -124,11 +133,11 @@ TEST_F(AppFixture, MessagePopupFadesOutInAQuarterSecond) {
     Launch(true);
     controller->DisplayMessage("Hooray!", "Done.");
     Step();
-    Node* popup = Popups().at(0);
-    Get<Button>(popup, "buttonClose").onClick.Invoke();
+    Node& popup = PopupAt(0);
+    Press(popup, "buttonClose");
     Step(14);  // 14/60 s: still fading
     ASSERT_EQ(Popups().size(), 1u);
-    EXPECT_GT(popup->As<OpacityGroup>()->alpha, 0.0f);
+    EXPECT_GT(WidgetOf<OpacityGroup>(popup).alpha, 0.0f);
     Step(2);
     EXPECT_TRUE(Popups().empty());
 }
@@ -138,10 +147,10 @@ TEST_F(AppFixture, MessagePopupShowsItsTextsAndClosesBeforeItsFirstFrame) {
     Launch(true);
     controller->DisplayMessage("Hooray!", "Done.");
     ASSERT_EQ(Popups().size(), 1u);
-    Node* popup = Popups()[0];
-    EXPECT_EQ(Get<Label>(popup, "textTitle").text, "Hooray!");
-    EXPECT_EQ(Get<Label>(popup, "textMessage").text, "Done.");
-    Get<Button>(popup, "buttonClose").onClick.Invoke();
+    Node& popup = PopupAt(0);
+    EXPECT_EQ(TextAt(popup, "textTitle"), "Hooray!");
+    EXPECT_EQ(TextAt(popup, "textMessage"), "Done.");
+    Press(popup, "buttonClose");
     Step(16);
     EXPECT_TRUE(Popups().empty());
 }

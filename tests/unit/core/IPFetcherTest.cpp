@@ -19,12 +19,7 @@ protected:
             if (fake.http.exchanges[i].request.url == fake.settings.identity.ip_lookup_url + "?") found.push_back(i);
         return found;
     }
-    IPFetcher& Fetcher() const {
-        Node* app = engine.FindWithTag(Controller::kTag);
-        IPFetcher* fetcher = app ? app->GetComponent<IPFetcher>() : nullptr;
-        if (!fetcher) throw std::runtime_error("the application object has no IPFetcher");
-        return *fetcher;
-    }
+    IPFetcher& Fetcher() const { return ComponentOf<IPFetcher>(NodeWithTag(engine, Controller::kTag)); }
 };
 
 TEST_F(IPFetcherTest, LooksUpAtLaunchWithAGetAndATrailingQuestionMark) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -23,6 +24,10 @@ struct LocaleCase {
     std::string detected;  // what GetLocale logs; empty when detection must not run
     std::string after;     // countryCode after LoadOther
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadOtherTest : public AppFixture, public ::testing::WithParamInterface<LocaleCase> {};
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "app/ApplicationTemplates.h"
 #include "core/Application.h"
@@ -13,37 +14,16 @@
 
 namespace {
 
-// Every saved field at its own value, so a mixed-up copy shows.
+// Every saved field at its own value, so a mixed-up copy shows: the sample
+// account, with chests and the picture switch away from their defaults too.
 SaveController DistinctRecord() {
-    SaveController s;
-    s.coins = 11;
-    s.coinValue = 12;
-    s.coinBuyValue = 13;
-    s.userId = "user-14";
-    s.token = "token-15";
+    SaveController s = SampleAccount();
     s.woodChests = 16;
     s.ironChests = 17;
     s.bronzeChests = 18;
     s.silverChests = 19;
     s.goldChests = 20;
-    s.firstName = "Ada";
-    s.lastName = "Lovelace";
-    s.email = "ada@example.org";
-    s.phoneNumber = "KzQ5";
-    s.paypalEmail = "pay@example.org";
-    s.bitcoinAddress = "bc1q";
-    s.steamProfileUrl = "cHJvZmlsZQ==";
-    s.steamTradeUrl = "dHJhZGU=";
-    s.coinsEarned = 29;
-    s.coinsSpent = 30;
-    s.lastDailyReward = 31;
-    s.finishedTutorialOffer = 1;
-    s.usedReferralCode = 1;
-    s.hasConfirmedCountry = 1;
-    s.countryName = "Germany";
-    s.countryCode = "DE";
     s.downloadOfferImages = false;
-    s.sessionNumber = 2;
     return s;
 }
 
@@ -85,14 +65,14 @@ TEST_F(Persistence, LaunchLoadsEverySavedFieldAndCountsTheRun) {
     EXPECT_FALSE(controller->firstStart);
     EXPECT_TRUE(controller->menuCanvas->visible);
     SaveController expected = DistinctRecord();
-    expected.sessionNumber = 3;
+    ++expected.sessionNumber;
     EXPECT_EQ(SaveController(*controller), expected);
     // Fields outside the record keep their defaults.
     EXPECT_EQ(controller->enableAdgem, 1);
     EXPECT_EQ(controller->referralCode, "-4");
     // The data directory goes to the debug log; the token goes nowhere.
     EXPECT_TRUE(Logged('D', "mem:"));
-    EXPECT_FALSE(LogMentions("token-15"));
+    EXPECT_FALSE(LogMentions(expected.token));
 }
 
 TEST_F(Persistence, SaveWritesTheControllersFieldsAndOnlyTheSaveFile) {
@@ -239,7 +219,7 @@ TEST_P(CorruptSaveFile, StartsOnTheWelcomePageAndKeepsTheFileAside) {
     EXPECT_EQ(files()["data.bin.corrupt"], GetParam());
     EXPECT_TRUE(Logged('E', "mem:/data.bin cannot be read: "));
     EXPECT_TRUE(Logged('E', "kept as mem:/data.bin.corrupt"));
-    EXPECT_FALSE(LogMentions("token-15"));
+    EXPECT_FALSE(LogMentions(DistinctRecord().token));
     EXPECT_EQ(controller->coins, 0);
 
     controller->coins = 40;
@@ -276,6 +256,10 @@ struct SideCase {
     const char* text;
 };
 
+void PrintTo(const SideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CorruptSideFile : public Persistence, public ::testing::WithParamInterface<SideCase> {};
 
 TEST_P(CorruptSideFile, LeavesTheListAsItWasAndGoesOn) {
@@ -283,7 +267,7 @@ TEST_P(CorruptSideFile, LeavesTheListAsItWasAndGoesOn) {
     files()[c.file] = c.text;
     LaunchReturning();
     EXPECT_EQ(controller->page, "home") << "the launch goes on";
-    EXPECT_EQ(controller->coins, 11);
+    EXPECT_EQ(controller->coins, DistinctRecord().coins);
     EXPECT_TRUE(controller->myOffers.empty());
     EXPECT_TRUE(controller->transactions.empty());
     EXPECT_FALSE(files().contains(c.file));
@@ -365,12 +349,12 @@ TEST(PersistenceOnDisk, CorruptSaveFileIsRenamedAndReplaced) {
 
 TEST_F(Persistence, LegacyTransactionLogWritesObjectsJoinedByHash) {
     Launch();
-    auto* legacy = controller->node().GetComponent<TransactionController>();
-    ASSERT_NE(legacy, nullptr) << "the application object carries the legacy log";
+    // The application object carries the legacy log.
+    auto* legacy = &ComponentOf<TransactionController>(controller->node());
     EXPECT_TRUE(legacy->transactions.empty());
     legacy->AddTransaction("first", 1, "5");
     legacy->AddTransaction("second", 2, "-10");
-    ASSERT_EQ(legacy->transactions[0].title, "second");
+    ASSERT_EQ(legacy->transactions.at(0).title, "second");
     legacy->Save();
     EXPECT_EQ(files()["transactions.txt"],
               R"({"unix":2,"title":"second","coins":"-10"}#{"unix":1,"title":"first","coins":"5"})");

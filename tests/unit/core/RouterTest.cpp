@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/BannerController.h"
 #include "support/AppFixture.h"
-#include "unit/core/NodeLookup.h"
 
 namespace {
-
-using node_lookup::Get;
 
 struct SwitchCase {
     std::string page;
     std::string shown;  // which template is on screen afterwards
     int menu;           // highlighted button, -1 when the highlight must not change
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.page;
+}
 
 class SwitchPageTest : public AppFixture, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -78,6 +81,10 @@ struct ProviderCase {
     std::int32_t Controller::*enabled;
 };
 
+void PrintTo(const ProviderCase& c, std::ostream* os) {
+    *os << c.page;
+}
+
 class DisabledProviderTest : public AppFixture, public ::testing::WithParamInterface<ProviderCase> {};
 
 TEST_P(DisabledProviderTest, ShowsTheMessageAndKeepsThePage) {
@@ -92,9 +99,8 @@ TEST_P(DisabledProviderTest, ShowsTheMessageAndKeepsThePage) {
     EXPECT_EQ(PageRoot(), coinsPage) << "no page is created or destroyed";
     EXPECT_EQ(controller->page, "coins") << "page names what is still on screen";
     ASSERT_EQ(Popups().size(), 1u);
-    EXPECT_EQ(Get<Label>(Popups()[0], "textTitle").text, "Oops!");
-    EXPECT_EQ(Get<Label>(Popups()[0], "textMessage").text,
-              "The offers from this provider are temporarily disabled.");
+    EXPECT_EQ(TextAt(PopupAt(0), "textTitle"), "Oops!");
+    EXPECT_EQ(TextAt(PopupAt(0), "textMessage"), "The offers from this provider are temporarily disabled.");
     // The back key still acts as on the coins page.
     engine.PressBackKey();
     Step(2);
@@ -116,6 +122,10 @@ struct BackCase {
     std::string to;  // empty: refused
     int menu;
 };
+
+void PrintTo(const BackCase& c, std::ostream* os) {
+    *os << "back from " << c.from;
+}
 
 class BackKeyTest : public AppFixture, public ::testing::WithParamInterface<BackCase> {};
 
@@ -174,10 +184,10 @@ TEST_F(AppFixture, StartWithSaveFileOpensHomeWithTheMenu) {
 TEST_F(AppFixture, NavButtonToTheCurrentPageDoesNotRecreateIt) {
     Launch(true);
     Node* home = PageRoot();
-    controller->mainMenuButtons[0]->As<Button>()->onClick.Invoke();
+    Press(controller->mainMenuButtons.at(0));
     Step(2);
     EXPECT_EQ(PageRoot(), home);
-    controller->mainMenuButtons[4]->As<Button>()->onClick.Invoke();
+    Press(controller->mainMenuButtons.at(4));
     Step();
     EXPECT_EQ(controller->page, "profile");
     EXPECT_NE(PageRoot(), home);
@@ -191,13 +201,13 @@ TEST_F(AppFixture, PopupOpenedInTheFrameOfASwitchStaysWhileAnOlderOneCloses) {
     controller->DisplayMessage("New", "opened with the switch");
     Step(3);
     ASSERT_EQ(Popups().size(), 1u);
-    EXPECT_EQ(Get<Label>(Popups()[0], "textTitle").text, "New");
+    EXPECT_EQ(TextAt(PopupAt(0), "textTitle"), "New");
 }
 
 TEST_F(AppFixture, PopupThatIgnoresPageChangesSurvivesThem) {
     Launch(true);
     controller->DisplayMessage("Sticky", "");
-    Popups()[0]->GetComponent<BannerController>()->closeOnPageChange = false;
+    ComponentOf<BannerController>(PopupAt(0)).closeOnPageChange = false;
     Step();
     controller->SwitchPage("coins");
     Step(3);

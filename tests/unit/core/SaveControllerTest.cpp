@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/SaveController.h"
+#include "support/SampleAccount.h"
 #include "unit/platform/nrbf/NrbfBytes.h"
 
 namespace {
@@ -145,71 +147,57 @@ TEST(SaveControllerFile, ReadsAnotherWritersStream) {
     EXPECT_EQ(r.sessionNumber, 2);
 }
 
+// The sample account with what the encoding must get right besides: empty
+// texts, a text outside ASCII, a count of each chest and the flags apart.
 SaveController KnownState() {
-    SaveController s;
-    s.coins = 1;
-    s.coinValue = 2;
-    s.coinBuyValue = 3;
-    s.userId = "u";
-    s.token = "t";
+    SaveController s = SampleAccount();
     s.woodChests = 6;
     s.ironChests = 7;
     s.bronzeChests = 8;
     s.silverChests = 9;
     s.goldChests = 10;
-    s.firstName = "Ada";
     s.lastName = "";
-    s.email = "ada@example.org";
-    s.phoneNumber = "MTIz";
-    s.paypalEmail = "";
     s.bitcoinAddress = "";
-    s.steamProfileUrl = "";
     s.steamTradeUrl = "";
-    s.coinsEarned = 19;
-    s.coinsSpent = 20;
-    s.lastDailyReward = 21;
-    s.finishedTutorialOffer = 1;
-    s.usedReferralCode = 1;
     s.hasConfirmedCountry = 0;
     s.countryName = "Österreich";
     s.countryCode = "AT";
-    s.downloadOfferImages = true;
-    s.sessionNumber = 28;
     return s;
 }
 
 TEST(SaveControllerFile, WritesTheExpectedBytes) {
+    const SaveController s = KnownState();
     // Our numbering: the record 1, the library 2, the texts 3, 4, ... in member order.
     SaveStream expected;
-    expected.values = {Int32(1),
-                       Int32(2),
-                       Int32(3),
-                       StringRecord(3, "u"),
-                       StringRecord(4, "t"),
+    expected.values = {Int32(s.coins),
+                       Int32(s.coinValue),
+                       Int32(s.coinBuyValue),
+                       StringRecord(3, s.userId),
+                       StringRecord(4, s.token),
                        Int32(6),
                        Int32(7),
                        Int32(8),
                        Int32(9),
                        Int32(10),
-                       StringRecord(5, "Ada"),
+                       StringRecord(5, s.firstName),
                        StringRecord(6, ""),
-                       StringRecord(7, "ada@example.org"),
-                       StringRecord(8, "MTIz"),
-                       StringRecord(9, ""),
+                       StringRecord(7, s.email),
+                       StringRecord(8, s.phoneNumber),
+                       StringRecord(9, s.paypalEmail),
                        StringRecord(10, ""),
-                       StringRecord(11, ""),
+                       StringRecord(11, s.steamProfileUrl),
                        StringRecord(12, ""),
-                       Int32(19),
-                       Int32(20),
-                       Int32(21),
+                       Int32(s.coinsEarned),
+                       Int32(s.coinsSpent),
+                       Int32(s.lastDailyReward),
                        Int32(1),
                        Int32(1),
                        Int32(0),
                        StringRecord(13, "Österreich"),
                        StringRecord(14, "AT"),
                        Byte(1),
-                       Int32(28)};
-    EXPECT_EQ(KnownState().Encode(), expected.Bytes());
+                       Int32(s.sessionNumber)};
+    EXPECT_EQ(s.Encode(), expected.Bytes());
 }
 
 TEST(SaveControllerFile, RoundTrips) {
@@ -231,6 +219,10 @@ struct Refusal {
     std::function<void(SaveStream&)> spoil;
     const char* reason;
 };
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SaveControllerRefusal : public ::testing::TestWithParam<Refusal> {};
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,11 +8,8 @@
 #include "core/SelectCountryBanner.h"
 #include "platform/ui/Builder.h"
 #include "support/AppFixture.h"
-#include "unit/core/NodeLookup.h"
 
 namespace {
-
-using node_lookup::Get;
 
 class SelectCountryBannerTest : public AppFixture {
 protected:
@@ -26,21 +23,16 @@ protected:
     // Opens the picker the way the pages do: instantiated, then told its mode.
     SelectCountryBanner& Open(bool firstSetup, std::string pageRedirect = "") {
         Node& popup = engine.Instantiate(controller->templates.popups[PopupId::countryPicker](), Layer::Popup);
-        auto* picker = popup.GetComponent<SelectCountryBanner>();
-        if (!picker) throw std::runtime_error("the country picker has no SelectCountryBanner");
-        picker->firstSetup = firstSetup;
-        picker->pageRedirect = std::move(pageRedirect);
+        auto& picker = ComponentOf<SelectCountryBanner>(popup);
+        picker.firstSetup = firstSetup;
+        picker.pageRedirect = std::move(pageRedirect);
         popup_ = &popup;
         Step();  // Refresh runs as it starts
-        return *picker;
+        return picker;
     }
-    Button& ButtonOf(const char* name) { return Get<Button>(popup_, name); }
-    Label& TextOf(const char* name) { return Get<Label>(popup_, name); }
-    Dropdown& Options() { return Get<Dropdown>(popup_, "dropdown"); }
-    std::string ButtonText(const char* name) {
-        Label* label = ui::ButtonLabel(Get(popup_, name));
-        return label ? label->text : "<no label>";
-    }
+    Button& ButtonOf(const char* name) { return WidgetAt<Button>(popup_, name); }
+    Label& LabelOf(const char* name) { return WidgetAt<Label>(popup_, name); }
+    Dropdown& Options() { return WidgetAt<Dropdown>(popup_, "dropdown"); }
     SaveController Saved() {
         auto saved = SaveController::Decode(fake.storage.files.at("data.bin"));
         EXPECT_TRUE(saved.has_value());
@@ -54,6 +46,10 @@ struct DefaultCase {
     std::string countryCode;
     int index;
 };
+
+void PrintTo(const DefaultCase& c, std::ostream* os) {
+    *os << "country code \"" << c.countryCode << '"';
+}
 
 class PickerDefaultIndex : public SelectCountryBannerTest, public ::testing::WithParamInterface<DefaultCase> {};
 
@@ -84,14 +80,14 @@ TEST_F(SelectCountryBannerTest, ASecondRefreshDoesNotRepeatTheOptions) {
 
 TEST_F(SelectCountryBannerTest, ModesShowTheirTexts) {
     Open(true);
-    EXPECT_EQ(TextOf("textTitle").text, "Select your country");
-    EXPECT_FALSE(TextOf("textInfo").text.empty());
-    EXPECT_EQ(ButtonText("buttonConfirm"), "Confirm");
-    EXPECT_EQ(ButtonText("buttonClose"), "Cancel");
+    EXPECT_EQ(LabelOf("textTitle").text, "Select your country");
+    EXPECT_FALSE(LabelOf("textInfo").text.empty());
+    EXPECT_EQ(TextAt(popup_, "buttonConfirm"), "Confirm");
+    EXPECT_EQ(TextAt(popup_, "buttonClose"), "Cancel");
 
     Open(false);
-    EXPECT_EQ(TextOf("textTitle").text, "Modify country");
-    EXPECT_EQ(TextOf("textInfo").text, "Modifying your country will cause some offers to stop working.");
+    EXPECT_EQ(LabelOf("textTitle").text, "Modify country");
+    EXPECT_EQ(LabelOf("textInfo").text, "Modifying your country will cause some offers to stop working.");
 }
 
 TEST_F(SelectCountryBannerTest, ConfirmInModifyModeSavesAndCloses) {
@@ -125,6 +121,10 @@ struct RedirectCase {
     std::string page;  // controller->page afterwards
     size_t popups;     // the router's "Oops!" message when the provider is off
 };
+
+void PrintTo(const RedirectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConfirmFirstSetup : public SelectCountryBannerTest, public ::testing::WithParamInterface<RedirectCase> {};
 
@@ -203,8 +203,8 @@ TEST_F(SelectCountryBannerTest, NothingToConfirmClosesAndLogs) {
 
 TEST_F(SelectCountryBannerTest, ConfirmIsNotUsableBeforeTheListIsShown) {
     Node& popup = engine.Instantiate(SelectCountryBanner::Template(), Layer::Popup);
-    EXPECT_FALSE(Get<Button>(&popup, "buttonConfirm").usable);
-    EXPECT_TRUE(Get<Dropdown>(&popup, "dropdown").options.empty());
+    EXPECT_FALSE(WidgetAt<Button>(popup, "buttonConfirm").usable);
+    EXPECT_TRUE(WidgetAt<Dropdown>(popup, "dropdown").options.empty());
 }
 
 // An opener may refresh and confirm the picker, or cancel it, in the frame
@@ -213,11 +213,10 @@ TEST_F(SelectCountryBannerTest, WorksInTheFrameThatCreatesIt) {
     controller->countryCode = "AT";
     popup_ = controller->OpenPopup(PopupId::countryPicker);
     ASSERT_NE(popup_, nullptr);
-    auto* picker = popup_->GetComponent<SelectCountryBanner>();
-    ASSERT_NE(picker, nullptr);
-    picker->firstSetup = false;
-    picker->Refresh();
-    EXPECT_EQ(TextOf("textTitle").text, "Modify country");
+    auto& picker = ComponentOf<SelectCountryBanner>(popup_);
+    picker.firstSetup = false;
+    picker.Refresh();
+    EXPECT_EQ(LabelOf("textTitle").text, "Modify country");
     EXPECT_EQ(Options().options.size(), 4u);
     ASSERT_TRUE(ButtonOf("buttonConfirm").usable);
     Options().UserSelect(2);

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
+#include "support/NodeLookup.h"
 
 namespace {
 
@@ -34,17 +35,17 @@ protected:
         }
         page = &engine.Instantiate(std::move(root), Layer::Page);
         strip = TabStrip(page->FindAll("menuButtons"),
-                         {page->Find("formOfferwalls"), page->Find("formChests"), page->Find("formPromocodes"),
-                          page->Find("formReferral")},
+                         {&NodeAt(*page, "formOfferwalls"), &NodeAt(*page, "formChests"),
+                          &NodeAt(*page, "formPromocodes"), &NodeAt(*page, "formReferral")},
                          {kUnselected, kSelected, kTextUnselected, kTextSelected});
         Frames(10);  // the first form has faded in
     }
 
     void Frames(int n) { StepFrames(engine, fake.clock, n); }
     Node& Form(int k) { return *strip.forms[static_cast<std::size_t>(k)]; }
-    float Alpha(int k) { return Form(k).As<OpacityGroup>()->alpha; }
-    Button& TabButton(int k) { return *strip.menuButtons[static_cast<std::size_t>(k)]->As<Button>(); }
-    Label& TabLabel(int k) { return *ui::ButtonLabel(*strip.menuButtons[static_cast<std::size_t>(k)]); }
+    float Alpha(int k) { return WidgetOf<OpacityGroup>(Form(k)).alpha; }
+    Button& TabButton(int k) { return WidgetOf<Button>(strip.menuButtons[static_cast<std::size_t>(k)]); }
+    Label& TabLabel(int k) { return ButtonLabelOf(*strip.menuButtons[static_cast<std::size_t>(k)]); }
 
     FakePlatform fake;
     Engine engine{fake.platform};
@@ -100,11 +101,11 @@ TEST_F(TabStripTest, ANewlyShownFormFadesInFromTransparent) {
 
 TEST_F(TabStripTest, HidingAFormResetsItsFadeSoItFadesInAgain) {
     ASSERT_EQ(Alpha(0), 1);
-    ASSERT_TRUE(Form(0).GetComponent<PageController>()->animationDone);
+    ASSERT_TRUE(ComponentOf<PageController>(Form(0)).animationDone);
     strip.SelectMenuButton(1);
     EXPECT_FALSE(Form(0).visible);
     EXPECT_EQ(Alpha(0), 0);
-    EXPECT_FALSE(Form(0).GetComponent<PageController>()->animationDone);
+    EXPECT_FALSE(ComponentOf<PageController>(Form(0)).animationDone);
     Frames(10);
     strip.SelectMenuButton(0);
     EXPECT_TRUE(Form(0).visible);
@@ -126,8 +127,8 @@ TEST_F(TabStripTest, SelectingTheShownTabNeitherHidesNorFadesItsForm) {
 }
 
 TEST_F(TabStripTest, AFormThatDoesNotAnimateKeepsItsOpacity) {
-    Form(1).GetComponent<PageController>()->animate = false;
-    Form(1).As<OpacityGroup>()->alpha = 1;
+    ComponentOf<PageController>(Form(1)).animate = false;
+    WidgetOf<OpacityGroup>(Form(1)).alpha = 1;
     strip.SelectMenuButton(1);
     strip.SelectMenuButton(0);
     strip.SelectMenuButton(1);

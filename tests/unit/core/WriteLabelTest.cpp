@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/WriteLabel.h"
@@ -37,6 +38,10 @@ struct KeyCase {
     std::string shown;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string B64(std::string_view text) {
     return crypto::Base64Encode(text);
 }
@@ -58,34 +63,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"Coins", "coins", [](Controller& c) { c.coins = 1234567; }, "1234567"},
         KeyCase{"NegativeCoins", "coins", [](Controller& c) { c.coins = -5; }, "-5"},
-        KeyCase{"CoinValue", "coinValue", [](Controller& c) { c.coinValue = 1000; }, "1000 Coins"},
-        KeyCase{"CoinsEarned", "coinsEarned", [](Controller& c) { c.coinsEarned = 250; }, "250 Coins"},
+        KeyCase{"CoinValue", "coinValue", FillSampleAccount, std::to_string(SampleAccount().coinValue) + " Coins"},
+        KeyCase{"CoinsEarned", "coinsEarned", FillSampleAccount,
+                std::to_string(SampleAccount().coinsEarned) + " Coins"},
         KeyCase{"CoinsSpentZero", "coinsSpent", [](Controller& c) { c.coinsSpent = 0; }, "0 Coins"},
         KeyCase{"Offers", "nonCompletedOffersAmount", [](Controller& c) { c.nonCompletedOffersAmount = 3; },
                 "3 Offer(s)"},
         KeyCase{"RespectPoints", "respectPoints", [](Controller& c) { c.coins = 99; }, "0 Points"},
-        KeyCase{"FirstName", "firstName", [](Controller& c) { c.firstName = "Ana"; }, "Ana"},
+        KeyCase{"FirstName", "firstName", FillSampleAccount, SampleAccount().firstName},
         KeyCase{"LastName", "lastName", [](Controller& c) { c.lastName = "Kova\xC4\x8D"; }, "Kova\xC4\x8D"},
-        KeyCase{"Email", "email", [](Controller& c) { c.email = "ana@example.org"; }, "ana@example.org"},
-        KeyCase{"Bitcoin", "bitcoinAddress", [](Controller& c) { c.bitcoinAddress = "bc1qxy2"; }, "bc1qxy2"},
+        KeyCase{"Email", "email", FillSampleAccount, SampleAccount().email},
+        KeyCase{"Paypal", "paypalEmail", FillSampleAccount, SampleAccount().paypalEmail},
+        KeyCase{"Bitcoin", "bitcoinAddress", FillSampleAccount, SampleAccount().bitcoinAddress},
         KeyCase{"FirstNameEmpty", "firstName", [](Controller& c) { c.firstName = ""; }, "Not set"},
         KeyCase{"PaypalEmpty", "paypalEmail", [](Controller& c) { c.paypalEmail = ""; }, "Not set"},
         KeyCase{"PaypalNULL", "paypalEmail", [](Controller& c) { c.paypalEmail = "NULL"; }, "Not set"},
         KeyCase{"PaypalLowerNull", "paypalEmail", [](Controller& c) { c.paypalEmail = "null"; }, "Not set"},
         KeyCase{"PaypalMixedNull", "paypalEmail", [](Controller& c) { c.paypalEmail = "Null"; }, "Null"},
-        KeyCase{"Phone", "phoneNumber", [](Controller& c) { c.phoneNumber = B64("+385 1 234"); }, "+385 1 234"},
+        KeyCase{"Phone", "phoneNumber", FillSampleAccount, std::string(kSamplePhoneNumber)},
         KeyCase{"PhoneEmpty", "phoneNumber", [](Controller& c) { c.phoneNumber = ""; }, "Not set"},
         // The fallback looks at the stored text: "NULL" is valid Base64 but not defined...
         KeyCase{"PhoneStoredNULL", "phoneNumber", [](Controller& c) { c.phoneNumber = "NULL"; }, "Not set"},
         // ...while an encoded "null" is defined and shown decoded.
         KeyCase{"PhoneEncodedNull", "phoneNumber", [](Controller& c) { c.phoneNumber = B64("null"); }, "null"},
         KeyCase{"PhoneNotBase64", "phoneNumber", [](Controller& c) { c.phoneNumber = "+385 1 234"; }, "template"},
-        KeyCase{"SteamProfile", "steamProfileUrl",
-                [](Controller& c) { c.steamProfileUrl = B64("https://steamcommunity.com/id/ana"); },
-                "https://steamcommunity.com/id/ana"},
-        KeyCase{"SteamTrade", "steamTradeUrl",
-                [](Controller& c) { c.steamTradeUrl = B64("https://steamcommunity.com/tradeoffer/new/?partner=1"); },
-                "https://steamcommunity.com/tradeoffer/new/?partner=1"},
+        KeyCase{"SteamProfile", "steamProfileUrl", FillSampleAccount, std::string(kSampleSteamProfileUrl)},
+        KeyCase{"SteamTrade", "steamTradeUrl", FillSampleAccount, std::string(kSampleSteamTradeUrl)},
         KeyCase{"SteamTradeEmpty", "steamTradeUrl", [](Controller& c) { c.steamTradeUrl = ""; }, "Not set"},
         KeyCase{"TokenIsNeverShown", "token", [](Controller& c) { c.token = "secret-session-token"; }, ""},
         KeyCase{"UnknownKey", "balance", [](Controller& c) { c.coins = 7; }, "template"}),

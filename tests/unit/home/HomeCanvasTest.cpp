@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 
 #include "core/BannerController.h"
 #include "core/NavButton.h"
@@ -12,11 +13,16 @@ namespace {
 
 using Transactions = std::vector<OfferClass::Transaction>;
 
-SaveController Saved(std::string firstName = "", std::int32_t sessionNumber = 0) {
-    SaveController s;
-    s.userId = "41";
-    s.token = "tok-secret";
+// The sample account under another first name.
+SaveController Named(std::string firstName) {
+    SaveController s = SampleAccount();
     s.firstName = std::move(firstName);
+    return s;
+}
+
+// The sample account with that many runs stored.
+SaveController AfterRuns(std::int32_t sessionNumber) {
+    SaveController s = SampleAccount();
     s.sessionNumber = sessionNumber;
     return s;
 }
@@ -29,13 +35,17 @@ struct GreetingCase {
     std::string greeting;
 };
 
+void PrintTo(const GreetingCase& c, std::ostream* os) {
+    *os << c.hour << " h, first name \"" << c.firstName << '"';
+}
+
 class GreetingTest : public HomeFixture, public ::testing::WithParamInterface<GreetingCase> {};
 
 TEST_P(GreetingTest, FollowsTheLocalHourAndAddsTheNameToDayGreetings) {
     const GreetingCase& c = GetParam();
     fake.clock.SetLocalHour(c.hour);
-    LaunchReturning(Saved(c.firstName));
-    EXPECT_EQ(Page<Label>("textWelcome").text, c.greeting);
+    LaunchReturning(Named(c.firstName));
+    EXPECT_EQ(TextOf(PageNode("textWelcome")), c.greeting);
     EXPECT_EQ(Home().stringWelcome, c.greeting);
 }
 
@@ -58,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HomeFixture, RefreshComposesTheGreetingAgain) {
     fake.clock.SetLocalHour(9);
-    LaunchReturning(Saved("Ann"));
+    LaunchReturning(Named("Ann"));
     fake.clock.SetLocalHour(20);
-    Page<Button>("buttonRefresh").onClick.Invoke();
-    EXPECT_EQ(Page<Label>("textWelcome").text, "Good evening, Ann!");
+    Press(PageNode("buttonRefresh"));
+    EXPECT_EQ(TextOf(PageNode("textWelcome")), "Good evening, Ann!");
 }
 
 TEST_F(HomeFixture, AFirstStartGreetsTheNewUserAndNeverChecksForUpdates) {
@@ -69,7 +79,7 @@ TEST_F(HomeFixture, AFirstStartGreetsTheNewUserAndNeverChecksForUpdates) {
     controller->firstName = "Ann";
     controller->SwitchPage("home");
     Step(120);
-    EXPECT_EQ(Page<Label>("textWelcome").text, "We're happy to have you!");
+    EXPECT_EQ(TextOf(PageNode("textWelcome")), "We're happy to have you!");
     EXPECT_TRUE(Exchanges("CheckUpdates").empty());
     EXPECT_TRUE(PopupsNamed("RefreshingStartBanner").empty());
     EXPECT_FALSE(controller->gotUpdates);
@@ -78,7 +88,7 @@ TEST_F(HomeFixture, AFirstStartGreetsTheNewUserAndNeverChecksForUpdates) {
 // --- the first home page of a run ---------------------------------------------
 
 TEST_F(HomeFixture, TheFirstHomePageSavesOnceAndAsksForARatingOnTheThirdRun) {
-    LaunchReturning(Saved("", 2));  // the load makes it run 3
+    LaunchReturning(AfterRuns(2));  // the load makes it run 3
     ASSERT_EQ(controller->sessionNumber, 3);
     EXPECT_TRUE(controller->sessionSaved);
     EXPECT_EQ(SaveController::Decode(fake.storage.files.at("data.bin"))->sessionNumber, 3);
@@ -97,7 +107,7 @@ TEST_F(HomeFixture, TheFirstHomePageSavesOnceAndAsksForARatingOnTheThirdRun) {
 class OtherRunsTest : public HomeFixture, public ::testing::WithParamInterface<std::int32_t> {};
 
 TEST_P(OtherRunsTest, AreNotAskedForARating) {
-    LaunchReturning(Saved("", GetParam()));
+    LaunchReturning(AfterRuns(GetParam()));
     EXPECT_EQ(ratingPrompts, 0);
     EXPECT_TRUE(fake.log.Contains("Session saved."));
 }
@@ -107,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(StoredRuns, OtherRunsTest, ::testing::Values(0, 1, 3, 7
 // --- the update check -----------------------------------------------------------
 
 TEST_F(HomeFixture, TheUpdateCheckGoesOutOnceAQuarterSecondAfterTheFirstHomePage) {
-    LaunchReturning(Saved());
+    LaunchReturning();
     // The home page has run one frame; 14 frames is still under 0.25 s.
     Step(13);
     EXPECT_TRUE(Exchanges("CheckUpdates").empty());
@@ -119,8 +129,9 @@ TEST_F(HomeFixture, TheUpdateCheckGoesOutOnceAQuarterSecondAfterTheFirstHomePage
     EXPECT_TRUE(controller->gotUpdates);
     const HttpRequest& request = fake.http.exchanges[sent[0]].request;
     EXPECT_EQ(request.method, HttpMethod::Post);
-    EXPECT_EQ(request.url.rfind("http://127.0.0.1:8340/Authenticate?intent=CheckUpdates&userId=41&token=tok-secret&"
-                                "refreshTransactions=1&secret=",
+    const SaveController account = SampleAccount();
+    EXPECT_EQ(request.url.rfind("http://127.0.0.1:8340/Authenticate?intent=CheckUpdates&userId=" + account.userId +
+                                    "&token=" + account.token + "&refreshTransactions=1&secret=",
                                 0),
               0u)
         << request.url;
@@ -135,7 +146,7 @@ TEST_F(HomeFixture, TheUpdateCheckGoesOutOnceAQuarterSecondAfterTheFirstHomePage
 }
 
 TEST_F(HomeFixture, AHomePageLeftBeforeTheDelayLeavesTheCheckToTheNextOne) {
-    LaunchReturning(Saved());
+    LaunchReturning();
     Step(5);
     controller->SwitchPage("transactions");
     Step(2);
@@ -152,15 +163,19 @@ struct RefusalCase {
     std::string message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.code;
+}
+
 class RefusalTest : public HomeFixture, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalTest, ShowsItsMessageAndLeavesTheSplash) {
-    LaunchReturning(Saved());
+    LaunchReturning();
     Answer(SendUpdateCheck(), GetParam().code, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{GetParam().message});
     auto splash = PopupsNamed("RefreshingStartBanner");
     ASSERT_EQ(splash.size(), 1u);
-    EXPECT_FALSE(splash[0]->GetComponent<BannerController>()->fadeOut);
+    EXPECT_FALSE(ComponentOf<BannerController>(*splash[0]).fadeOut);
     EXPECT_EQ(BannerRequests(), 0);
     Step(120);
     EXPECT_EQ(Exchanges("CheckUpdates").size(), 1u) << "not repeated";
@@ -172,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Words, RefusalTest,
                          [](const auto& info) { return info.param.code; });
 
 TEST_F(HomeFixture, NoTransactionsCopiesTheBalanceAndSettingsSavesAndRequestsTheBanner) {
-    LaunchReturning(Saved());
+    LaunchReturning();
     controller->enableOffertoro = 0;  // not in the record: it keeps its value
     const std::size_t check = SendUpdateCheck();
     fake.storage.files.erase("data.bin");
@@ -200,7 +215,7 @@ TEST_F(HomeFixture, NoTransactionsCopiesTheBalanceAndSettingsSavesAndRequestsThe
     EXPECT_EQ(BannerRequests(), 1);
     auto splash = PopupsNamed("RefreshingStartBanner");
     ASSERT_EQ(splash.size(), 1u);
-    EXPECT_TRUE(splash[0]->GetComponent<BannerController>()->fadeOut);
+    EXPECT_TRUE(ComponentOf<BannerController>(*splash[0]).fadeOut);
     Step(30);
     EXPECT_TRUE(PopupsNamed("RefreshingStartBanner").empty());
     EXPECT_TRUE(Messages().empty());
@@ -211,10 +226,14 @@ struct AmountCase {
     std::int32_t coins;
 };
 
+void PrintTo(const AmountCase& c, std::ostream* os) {
+    *os << "coins " << c.json;
+}
+
 class AmountTextTest : public HomeFixture, public ::testing::WithParamInterface<AmountCase> {};
 
 TEST_P(AmountTextTest, AmountsAreDecimalTextsAndAnythingElseIsZero) {
-    LaunchReturning(Saved());
+    LaunchReturning();
     controller->coins = 5;
     const std::size_t check = SendUpdateCheck();
     std::string data = MainJson("@@");
@@ -232,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, AmountTextTest,
                                            AmountCase{"null", 0}));
 
 TEST_F(HomeFixture, UpdateWithTransactionsAnnouncesTheFirstGrownChestAndStoresEveryCount) {
-    LaunchReturning(Saved());
+    LaunchReturning();
     controller->ironChests = 1;
     controller->goldChests = 2;
     controller->AddTransaction(Record("held"));
@@ -249,15 +268,13 @@ TEST_F(HomeFixture, UpdateWithTransactionsAnnouncesTheFirstGrownChestAndStoresEv
     EXPECT_EQ(controller->transactions[0].transactionId, "new");
     EXPECT_EQ(Home().transactionJson, json::WriteArray(Transactions{Record("new")}));
     EXPECT_EQ(BannerRequests(), 1);
-    auto splash = PopupsNamed("RefreshingStartBanner");
-    ASSERT_EQ(splash.size(), 1u);
-    EXPECT_TRUE(splash[0]->GetComponent<BannerController>()->fadeOut);
+    EXPECT_TRUE(ComponentOf<BannerController>(PopupNamed("RefreshingStartBanner")).fadeOut);
     EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(HomeFixture, WithoutAWonChestPopupTheControllerLogsTheType) {
     templates.popups.wonChest = nullptr;
-    LaunchReturning(Saved());
+    LaunchReturning();
     const std::size_t check = SendUpdateCheck();
     Answer(check, "updateCheckedTransactions", RootJson({}, "0", {0, 1, 0, 0, 0}));
     EXPECT_TRUE(fake.log.Contains("Won chest: IronChest"));
@@ -265,16 +282,16 @@ TEST_F(HomeFixture, WithoutAWonChestPopupTheControllerLogsTheType) {
 }
 
 TEST_F(HomeFixture, ASplashClosedBeforeTheAnswerIsLeftAlone) {
-    LaunchReturning(Saved());
+    LaunchReturning();
     const std::size_t check = SendUpdateCheck();
     fake.http.FailNetwork(check, "connection refused");
     Step(2);
     ASSERT_EQ(PopupsNamed("RefreshingStartBanner").size(), 1u) << "a network failure leaves the splash";
-    Node& close = NodeIn(PopupsNamed("RefreshingStartBanner")[0], "buttonClose");
+    Node& close = NodeAt(PopupNamed("RefreshingStartBanner"), "buttonClose");
     EXPECT_FALSE(close.visible);
     Step(static_cast<int>(RefreshingStartBanner::kPatience * 60) + 1);
     ASSERT_TRUE(close.visible) << "a splash that gets no answer offers a way out";
-    WidgetOf<Button>(close).onClick.Invoke();
+    Press(close);
     Step(30);
     EXPECT_TRUE(PopupsNamed("RefreshingStartBanner").empty());
 
@@ -289,11 +306,9 @@ TEST_F(HomeFixture, ASplashClosedBeforeTheAnswerIsLeftAlone) {
 // the splash's own first one.
 TEST_F(HomeFixture, ASplashFadedOutBeforeItsFirstFrameCloses) {
     Node& splash = engine.Instantiate(RefreshingStartBanner::Template(), Layer::Popup);
-    auto* banner = splash.GetComponent<RefreshingStartBanner>();
-    ASSERT_NE(banner, nullptr);
-    banner->FadeOut();
-    EXPECT_TRUE(splash.GetComponent<BannerController>()->fadeOut);
-    EXPECT_EQ(BindingErrors(), std::vector<std::string>{});
+    ComponentOf<RefreshingStartBanner>(splash).FadeOut();
+    EXPECT_TRUE(ComponentOf<BannerController>(splash).fadeOut);
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
     Step(30);
     EXPECT_TRUE(PopupsNamed("RefreshingStartBanner").empty());
 }
@@ -303,7 +318,7 @@ TEST_F(HomeFixture, ASplashFadedOutBeforeItsFirstFrameCloses) {
 TEST_F(HomeFixture, NewRecordsGoToTheFrontInReverseOrderAndHeldOnesAreNotUpdated) {
     Transactions held{Record("X", 100, "Held offer", "0")};
     fake.storage.files["Transactions.json"] = json::WriteArray(held);
-    LaunchReturning(Saved());
+    LaunchReturning();
     const std::size_t check = SendUpdateCheck();
     Answer(check, "updateCheckedTransactions",
            RootJson({Record("A"), Record("X", 999, "Changed", "1"), Record("B"), Record("A", 5)}));
@@ -315,11 +330,10 @@ TEST_F(HomeFixture, NewRecordsGoToTheFrontInReverseOrderAndHeldOnesAreNotUpdated
     EXPECT_EQ(controller->transactions[2].payout, 100);
     EXPECT_EQ(controller->transactions[2].status, "0");
     EXPECT_EQ(fake.storage.files.at("Transactions.json"), json::WriteArray(controller->transactions));
-    auto cards = PageRoot()->FindAll("objectTransaction");
-    ASSERT_EQ(cards.size(), 3u);
-    EXPECT_TRUE(cards[2]->visible);
-    EXPECT_EQ(cards[0]->GetComponent<TransactionBanner>()->transaction.transactionId, "B");
-    EXPECT_EQ(cards[2]->GetComponent<TransactionBanner>()->transaction.transactionId, "X");
+    ASSERT_EQ(Page().FindAll("objectTransaction").size(), 3u);
+    EXPECT_TRUE(NodeAt(Page(), "objectTransaction", 2).visible);
+    EXPECT_EQ(ComponentOf<TransactionBanner>(NodeAt(Page(), "objectTransaction", 0)).transaction.transactionId, "B");
+    EXPECT_EQ(ComponentOf<TransactionBanner>(NodeAt(Page(), "objectTransaction", 2)).transaction.transactionId, "X");
 }
 
 class TransactionFetchTest : public HomeFixture {
@@ -327,7 +341,7 @@ protected:
     // A returning user whose update check has been answered, with one held record.
     void SetUp() override {
         fake.storage.files["Transactions.json"] = json::WriteArray(Transactions{Record("X")});
-        LaunchReturning(Saved());
+        LaunchReturning();
         Answer(SendUpdateCheck(), "updateCheckedNoTransactions", MainJson("1200"));
         ASSERT_EQ(BannerRequests(), 1);
     }
@@ -345,8 +359,10 @@ TEST_F(TransactionFetchTest, AreSpacedByMoreThanSevenSeconds) {
     Fetch();
     const HttpRequest& request = fake.http.exchanges[Exchanges("GetTransactions").at(0)].request;
     EXPECT_EQ(request.method, HttpMethod::Post);
-    EXPECT_NE(request.url.find("?intent=GetTransactions&userId=41&secret="), std::string::npos) << request.url;
-    EXPECT_NE(request.url.find("&token=tok-secret"), std::string::npos);
+    const SaveController account = SampleAccount();
+    EXPECT_NE(request.url.find("?intent=GetTransactions&userId=" + account.userId + "&secret="), std::string::npos)
+        << request.url;
+    EXPECT_NE(request.url.find("&token=" + account.token), std::string::npos);
 
     fake.clock.Advance(7);
     controller->updateTransactionsSwitch = true;
@@ -452,6 +468,10 @@ struct CardsCase {
     float padding;
 };
 
+void PrintTo(const CardsCase& c, std::ostream* os) {
+    *os << c.records << " records";
+}
+
 class HomeCardsTest : public HomeFixture, public ::testing::WithParamInterface<CardsCase> {};
 
 TEST_P(HomeCardsTest, ShowsUpToThreeCardsAndTheWayToTheRest) {
@@ -459,18 +479,18 @@ TEST_P(HomeCardsTest, ShowsUpToThreeCardsAndTheWayToTheRest) {
     Transactions held;
     for (int i = 0; i < c.records; ++i) held.push_back(Record("t" + std::to_string(i), 10 + i));
     fake.storage.files["Transactions.json"] = json::WriteArray(held);
-    LaunchReturning(Saved());
+    LaunchReturning();
 
     EXPECT_EQ(Home().transactionAmount, c.records);
-    EXPECT_EQ(Page("textNoTransactions").visible, c.records == 0);
-    EXPECT_EQ(Page("buttonViewAllTransactions").visible, c.button);
-    EXPECT_EQ(Page<VerticalLayout>("panelTransactions").paddingBottom, c.padding);
-    auto cards = PageRoot()->FindAll("objectTransaction");
-    ASSERT_EQ(cards.size(), 3u);
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(cards[k]->visible, k < c.cardsShown) << k;
-        if (k < c.cardsShown) {
-            EXPECT_EQ(NodeIn<Label>(cards[k], "textCoins").text, std::to_string(10 + k) + " Coins");
+    EXPECT_EQ(PageNode("textNoTransactions").visible, c.records == 0);
+    EXPECT_EQ(PageNode("buttonViewAllTransactions").visible, c.button);
+    EXPECT_EQ(WidgetOf<VerticalLayout>(PageNode("panelTransactions")).paddingBottom, c.padding);
+    ASSERT_EQ(Page().FindAll("objectTransaction").size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        Node& card = NodeAt(Page(), "objectTransaction", k);
+        EXPECT_EQ(card.visible, static_cast<int>(k) < c.cardsShown) << k;
+        if (static_cast<int>(k) < c.cardsShown) {
+            EXPECT_EQ(TextAt(card, "textCoins"), std::to_string(10 + k) + " Coins");
         }
     }
 }
@@ -484,15 +504,14 @@ TEST_F(HomeFixture, TheViewAllButtonLeadsToTheHistoryAndCardsOpenTheirDetails) {
     Transactions held;
     for (int i = 0; i < 4; ++i) held.push_back(Record("t" + std::to_string(i)));
     fake.storage.files["Transactions.json"] = json::WriteArray(held);
-    LaunchReturning(Saved());
+    LaunchReturning();
     Step(30);  // past the splash's creation
 
-    Page<Button>("objectTransaction").onClick.Invoke();
-    auto info = PopupsNamed("TransactionInfoBanner");
-    ASSERT_EQ(info.size(), 1u);
-    EXPECT_EQ(NodeIn<Label>(info[0], "textID").text, "t0");
+    Press(PageNode("objectTransaction"));
+    ASSERT_EQ(PopupsNamed("TransactionInfoBanner").size(), 1u);
+    EXPECT_EQ(TextAt(PopupNamed("TransactionInfoBanner"), "textID"), "t0");
 
-    Page<Button>("buttonViewAllTransactions").onClick.Invoke();
+    Press(PageNode("buttonViewAllTransactions"));
     Step(2);
     EXPECT_EQ(controller->page, "transactions");
     EXPECT_EQ(PageRoot()->name(), "TransactionsCavas");
@@ -501,23 +520,25 @@ TEST_F(HomeFixture, TheViewAllButtonLeadsToTheHistoryAndCardsOpenTheirDetails) {
 // --- controls ----------------------------------------------------------------------
 
 TEST_F(HomeFixture, ControlsShowNotificationsTheRatingPromptAndTheTutorialOffer) {
-    LaunchReturning(Saved());
-    Page<Button>("buttonCheckNotifications").onClick.Invoke();
+    SaveController account = SampleAccount();
+    account.finishedTutorialOffer = 0;
+    LaunchReturning(account);
+    Press(PageNode("buttonCheckNotifications"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Ouch / You don't have any notifications yet."});
-    Page<Button>("buttonRate").onClick.Invoke();
+    Press(PageNode("buttonRate"));
     EXPECT_EQ(ratingPrompts, 1);
 
     Step();
-    EXPECT_TRUE(Page("panelTutorialOffer").visible);
+    EXPECT_TRUE(PageNode("panelTutorialOffer").visible);
     controller->finishedTutorialOffer = 1;
     Step();
-    EXPECT_FALSE(Page("panelTutorialOffer").visible);
-    EXPECT_NE(Page("navTutorialOffer").GetComponent<NavButton>(), nullptr);
+    EXPECT_FALSE(PageNode("panelTutorialOffer").visible);
+    EXPECT_NE(PageNode("navTutorialOffer").GetComponent<NavButton>(), nullptr);
 }
 
 TEST_F(HomeFixture, TheReferralDashboardIsShownToPartnersOnly) {
-    LaunchReturning(Saved());
-    Node& panel = Page("panelReferralDashboard");
+    LaunchReturning();
+    Node& panel = PageNode("panelReferralDashboard");
     EXPECT_FALSE(panel.visible);
     Home().DisplayReferralDashboard();
     EXPECT_FALSE(panel.visible);

@@ -4,9 +4,7 @@
 // what they were opened for.
 
 #include <array>
-#include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/BannerAdController.h"
@@ -17,6 +15,7 @@
 #include "net/NETREK.h"
 #include "platform/json/JsonRecord.h"
 #include "support/AppFixture.h"
+#include "support/BindingErrors.h"
 
 class CountingBannerAds final : public BannerAdController {
     QM_COMPONENT(CountingBannerAds)
@@ -29,27 +28,6 @@ public:
     void DestroyBanner() override {}
     int requested = 0;
 };
-
-// The node itself as W (Node or a widget type); a node of another kind throws,
-// which fails the one test instead of crashing the run.
-template <class W = Node>
-W& WidgetOf(Node& n) {
-    if constexpr (std::is_same_v<W, Node>) {
-        return n;
-    } else {
-        W* w = n.As<W>();
-        if (!w) throw std::runtime_error("\"" + n.name() + "\" is not a " + WidgetKindName(W::kKind));
-        return *w;
-    }
-}
-
-// The first node of that name below root, as W; a missing one throws.
-template <class W = Node>
-W& NodeIn(Node* root, std::string_view name) {
-    Node* n = root ? root->Find(name) : nullptr;
-    if (!n) throw std::runtime_error("no node named \"" + std::string(name) + "\"");
-    return WidgetOf<W>(*n);
-}
 
 class HomeFixture : public AppFixture {
 protected:
@@ -68,33 +46,15 @@ protected:
     }
 
     // A returning user: a save file of the given record, so the run opens "home".
-    void LaunchReturning(SaveController save = {}) {
+    void LaunchReturning(const SaveController& save = SampleAccount()) {
         fake.storage.files["data.bin"] = save.Encode();
         Launch(false);
     }
 
-    HomeCanvas& Home() const {
-        Node* root = PageRoot();
-        HomeCanvas* home = root ? root->GetComponent<HomeCanvas>() : nullptr;
-        if (!home) throw std::runtime_error("the home page is not on screen");
-        return *home;
-    }
-    template <class W = Node>
-    W& Page(std::string_view name) const {
-        return NodeIn<W>(PageRoot(), name);
-    }
+    HomeCanvas& Home() const { return ComponentOf<HomeCanvas>(Page()); }
+    Node& PageNode(std::string_view name) const { return NodeAt(Page(), name); }
     int BannerRequests() const {
-        Node* app = engine.FindWithTag(Controller::kTag);
-        auto* ads = app ? app->GetComponent<CountingBannerAds>() : nullptr;
-        if (!ads) throw std::runtime_error("no banner-ad component on the application");
-        return ads->requested;
-    }
-    // The lines the binding helper logged for templates that lack a node.
-    std::vector<std::string> BindingErrors() const {
-        std::vector<std::string> found;
-        for (const auto& line : fake.log.lines)
-            if (line.text.starts_with("Binding:")) found.push_back(line.text);
-        return found;
+        return ComponentOf<CountingBannerAds>(NodeWithTag(engine, Controller::kTag)).requested;
     }
 
     // Indices of the exchanges that carried an intent, in start order.
@@ -123,21 +83,11 @@ protected:
         return sent.empty() ? 0 : sent.front();
     }
 
-    std::vector<Node*> PopupsNamed(std::string_view name) const {
-        std::vector<Node*> found;
-        for (Node* p : Popups())
-            if (p->name() == name && !engine.IsDestroyPending(*p)) found.push_back(p);
-        return found;
-    }
     // The messages shown so far and still open, as "title / text".
     std::vector<std::string> Messages() const {
         std::vector<std::string> shown;
-        for (Node* p : PopupsNamed("GeneralMessageBanner")) {
-            auto* banner = p->GetComponent<GeneralMessageBanner>();
-            if (!banner || !banner->textTitle || !banner->textMessage)
-                throw std::runtime_error("a message popup without its texts");
-            shown.push_back(banner->textTitle->text + " / " + banner->textMessage->text);
-        }
+        for (Node* p : PopupsNamed("GeneralMessageBanner"))
+            shown.push_back(TextAt(*p, "textTitle") + " / " + TextAt(*p, "textMessage"));
         return shown;
     }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <ostream>
 
 #include "home/TransactionBanner.h"
 #include "home/TransactionInfoBanner.h"
@@ -12,6 +12,15 @@ namespace {
 
 using Transactions = std::vector<OfferClass::Transaction>;
 
+// The texts of an info popup: name, id, provider, offer id, amount, status, date.
+std::vector<std::string> InfoShown(Node& popup) {
+    std::vector<std::string> shown;
+    for (const char* name :
+         {"textName", "textID", "textProvider", "textOfferID", "textAmount", "textStatus", "textDate"})
+        shown.push_back(TextAt(popup, name));
+    return shown;
+}
+
 class HistoryTest : public HomeFixture {
 protected:
     // Opens the history page over a returning user's held transactions.
@@ -20,19 +29,16 @@ protected:
         controller->transactions = held;
         controller->SwitchPage("transactions");
         Step(2);
-        ASSERT_EQ(PageRoot()->name(), "TransactionsCavas");
-        slots = PageRoot()->FindAll("objectTransaction");
-        if (slots.size() != static_cast<std::size_t>(TransactionsCavas::kSlots))
-            throw std::runtime_error("the history page has " + std::to_string(slots.size()) + " card slots");
+        ASSERT_EQ(Page().name(), "TransactionsCavas");
     }
-    std::string TextIn(Node& card, std::string_view name) { return NodeIn<Label>(&card, name).text; }
-
-    std::vector<Node*> slots;
+    // The k-th card slot of the page.
+    Node& Slot(int k) const { return NodeAt(Page(), "objectTransaction", static_cast<std::size_t>(k)); }
 };
 
 TEST_F(HistoryTest, AnEmptyHistoryShowsOnlyTheNote) {
     OpenHistory({});
-    EXPECT_TRUE(Page("objectNoTransactions").visible);
+    EXPECT_TRUE(PageNode("objectNoTransactions").visible);
+    const auto slots = Page().FindAll("objectTransaction");
     ASSERT_EQ(slots.size(), static_cast<std::size_t>(TransactionsCavas::kSlots));
     for (Node* slot : slots) EXPECT_FALSE(slot->visible);
 }
@@ -43,43 +49,42 @@ TEST_F(HistoryTest, CardsShowTitleDateTimeAndAmount) {
     OfferClass::Transaction giveaway = Record("t2", -500, "Steam Gift Card Giveaway");
     OpenHistory({offer, giveaway});
 
-    EXPECT_FALSE(Page("objectNoTransactions").visible);
-    ASSERT_TRUE(slots[0]->visible);
-    ASSERT_TRUE(slots[1]->visible);
-    EXPECT_FALSE(slots[2]->visible);
+    EXPECT_FALSE(PageNode("objectNoTransactions").visible);
+    ASSERT_TRUE(Slot(0).visible);
+    ASSERT_TRUE(Slot(1).visible);
+    EXPECT_FALSE(Slot(2).visible);
 
-    EXPECT_EQ(TextIn(*slots[0], "textTitle"), "Completed AdGem Offer");
-    EXPECT_EQ(ui::ButtonLabel(*slots[0])->text, "Completed AdGem Offer") << "the card's text is its title";
-    EXPECT_EQ(TextIn(*slots[0], "textTime"), "22:13:20");
-    EXPECT_EQ(TextIn(*slots[0], "textDate"), StringValidator::For(fake.platform).UnixToDate(offer.date));
-    EXPECT_FALSE(TextIn(*slots[0], "textDate").empty());
-    EXPECT_EQ(TextIn(*slots[0], "textCoins"), "250 Coins");
-    EXPECT_EQ(NodeIn<Label>(slots[0], "textCoins").color, Colors::Accent);
+    EXPECT_EQ(TextAt(Slot(0), "textTitle"), "Completed AdGem Offer");
+    EXPECT_EQ(TextOf(Slot(0)), "Completed AdGem Offer") << "the card's text is its title";
+    EXPECT_EQ(TextAt(Slot(0), "textTime"), "22:13:20");
+    EXPECT_EQ(TextAt(Slot(0), "textDate"), StringValidator::For(fake.platform).UnixToDate(offer.date));
+    EXPECT_FALSE(TextAt(Slot(0), "textDate").empty());
+    EXPECT_EQ(TextAt(Slot(0), "textCoins"), "250 Coins");
+    EXPECT_EQ(WidgetAt<Label>(Slot(0), "textCoins").color, Colors::Accent);
 
-    auto* spending = slots[1]->GetComponent<TransactionBanner>();
-    EXPECT_EQ(TextIn(*slots[1], "textTitle"), "Steam Gift Card Giveaway");
-    EXPECT_EQ(TextIn(*slots[1], "textCoins"), "-500 Coins");
-    EXPECT_EQ(spending->textCoins->color, spending->colorDeficit);
-    EXPECT_NE(spending->colorDeficit, Colors::Accent);
+    const auto& spending = ComponentOf<TransactionBanner>(Slot(1));
+    EXPECT_EQ(TextAt(Slot(1), "textTitle"), "Steam Gift Card Giveaway");
+    EXPECT_EQ(TextAt(Slot(1), "textCoins"), "-500 Coins");
+    EXPECT_EQ(WidgetAt<Label>(Slot(1), "textCoins").color, spending.colorDeficit);
+    EXPECT_NE(spending.colorDeficit, Colors::Accent);
 }
 
 TEST_F(HistoryTest, ACardFilledAgainWithARewardLosesTheDeficitColour) {
     OpenHistory({Record("t1", -500)});
-    auto* card = slots[0]->GetComponent<TransactionBanner>();
-    card->Define(Record("t2", 40));
-    EXPECT_EQ(card->textCoins->text, "40 Coins");
-    EXPECT_EQ(card->textCoins->color, Colors::Accent);
+    ComponentOf<TransactionBanner>(Slot(0)).Define(Record("t2", 40));
+    EXPECT_EQ(TextAt(Slot(0), "textCoins"), "40 Coins");
+    EXPECT_EQ(WidgetAt<Label>(Slot(0), "textCoins").color, Colors::Accent);
 }
 
 TEST_F(HistoryTest, MoreTransactionsThanSlotsShowTheNewestOnePerSlot) {
     Transactions held;
     for (int i = 0; i < TransactionsCavas::kSlots + 5; ++i) held.push_back(Record("t" + std::to_string(i), i));
     OpenHistory(held);
-    EXPECT_FALSE(Page("objectNoTransactions").visible);
-    ASSERT_EQ(slots.size(), static_cast<std::size_t>(TransactionsCavas::kSlots));
-    for (std::size_t k = 0; k < slots.size(); ++k) {
-        ASSERT_TRUE(slots[k]->visible) << k;
-        EXPECT_EQ(slots[k]->GetComponent<TransactionBanner>()->transaction.transactionId, "t" + std::to_string(k));
+    EXPECT_FALSE(PageNode("objectNoTransactions").visible);
+    ASSERT_EQ(Page().FindAll("objectTransaction").size(), static_cast<std::size_t>(TransactionsCavas::kSlots));
+    for (int k = 0; k < TransactionsCavas::kSlots; ++k) {
+        ASSERT_TRUE(Slot(k).visible) << k;
+        EXPECT_EQ(ComponentOf<TransactionBanner>(Slot(k)).transaction.transactionId, "t" + std::to_string(k));
     }
 }
 
@@ -87,14 +92,18 @@ TEST_F(HistoryTest, ThePageIsFilledOnceWhenItOpens) {
     OpenHistory({Record("t1")});
     controller->AddTransaction(Record("t0"));
     Step(5);
-    EXPECT_EQ(slots[0]->GetComponent<TransactionBanner>()->transaction.transactionId, "t1");
-    EXPECT_FALSE(slots[1]->visible);
+    EXPECT_EQ(ComponentOf<TransactionBanner>(Slot(0)).transaction.transactionId, "t1");
+    EXPECT_FALSE(Slot(1).visible);
 }
 
 struct StatusCase {
     std::string status;
     std::string shown;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << "status \"" << c.status << '"';
+}
 
 class TransactionPopupTest : public HistoryTest, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -103,20 +112,15 @@ TEST_P(TransactionPopupTest, PressingACardShowsEveryField) {
     t.provider = "Store";
     t.offerId = "listing-9";
     OpenHistory({Record("other"), t});
-    WidgetOf<Button>(*slots[1]).onClick.Invoke();
+    Press(Slot(1));
 
-    auto popups = PopupsNamed("TransactionInfoBanner");
-    ASSERT_EQ(popups.size(), 1u);
-    Node& p = *popups[0];
-    EXPECT_EQ(TextIn(p, "textName"), "Completed Store Offer");
-    EXPECT_EQ(TextIn(p, "textID"), "tx-77");
-    EXPECT_EQ(TextIn(p, "textProvider"), "Store");
-    EXPECT_EQ(TextIn(p, "textOfferID"), "listing-9");
-    EXPECT_EQ(TextIn(p, "textAmount"), "-1200 Coins");
-    EXPECT_EQ(TextIn(p, "textStatus"), GetParam().shown);
-    EXPECT_EQ(TextIn(p, "textDate"), StringValidator::For(fake.platform).UnixToDate(t.date));
+    ASSERT_EQ(PopupsNamed("TransactionInfoBanner").size(), 1u);
+    Node& p = PopupNamed("TransactionInfoBanner");
+    EXPECT_EQ(InfoShown(p),
+              (std::vector<std::string>{"Completed Store Offer", "tx-77", "Store", "listing-9", "-1200 Coins",
+                                        GetParam().shown, StringValidator::For(fake.platform).UnixToDate(t.date)}));
 
-    NodeIn<Button>(&p, "buttonClose").onClick.Invoke();
+    Press(p, "buttonClose");
     Step(30);
     EXPECT_TRUE(PopupsNamed("TransactionInfoBanner").empty());
 }
@@ -129,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TransactionPopupTest,
 
 TEST_F(HistoryTest, APopupClosesWhenThePageChanges) {
     OpenHistory({Record("t1")});
-    WidgetOf<Button>(*slots[0]).onClick.Invoke();
+    Press(Slot(0));
     Step(2);
     controller->SwitchPage("home");
     Step(2);
@@ -142,22 +146,20 @@ TEST_F(HistoryTest, APopupClosesWhenThePageChanges) {
 // its record at once: both work before either has run a frame of its own.
 TEST_F(HomeFixture, ACardAndItsPopupWorkBeforeTheirFirstFrame) {
     Node& card = engine.Instantiate(TransactionBanner::Template(), Layer::Page);
-    auto* banner = card.GetComponent<TransactionBanner>();
-    ASSERT_NE(banner, nullptr);
-    banner->Define(Record("tx-5", -40, "Mystery box"));
-    EXPECT_EQ(NodeIn<Label>(&card, "textTitle").text, "Mystery box");
-    EXPECT_EQ(NodeIn<Label>(&card, "textCoins").text, "-40 Coins");
-    EXPECT_EQ(NodeIn<Label>(&card, "textCoins").color, banner->colorDeficit);
+    TransactionBanner& banner = ComponentOf<TransactionBanner>(card);
+    const OfferClass::Transaction record = Record("tx-5", -40, "Mystery box");
+    banner.Define(record);
+    EXPECT_EQ(TextAt(card, "textTitle"), "Mystery box");
+    EXPECT_EQ(TextAt(card, "textCoins"), "-40 Coins");
+    EXPECT_EQ(WidgetAt<Label>(card, "textCoins").color, banner.colorDeficit);
 
-    WidgetOf<Button>(card).onClick.Invoke();
-    auto popups = PopupsNamed("TransactionInfoBanner");
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(NodeIn<Label>(popups[0], "textName").text, "Mystery box");
-    EXPECT_EQ(NodeIn<Label>(popups[0], "textID").text, "tx-5");
-    EXPECT_EQ(NodeIn<Label>(popups[0], "textOfferID").text, "offer-tx-5");
-    EXPECT_EQ(NodeIn<Label>(popups[0], "textAmount").text, "-40 Coins");
-    EXPECT_EQ(NodeIn<Label>(popups[0], "textStatus").text, "Conversion successful");
-    EXPECT_EQ(BindingErrors(), std::vector<std::string>{});
+    Press(card);
+    ASSERT_EQ(PopupsNamed("TransactionInfoBanner").size(), 1u);
+    EXPECT_EQ(
+        InfoShown(PopupNamed("TransactionInfoBanner")),
+        (std::vector<std::string>{"Mystery box", "tx-5", "AdGem", "offer-tx-5", "-40 Coins", "Conversion successful",
+                                  StringValidator::For(fake.platform).UnixToDate(record.date)}));
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
 }
 
 }  // namespace

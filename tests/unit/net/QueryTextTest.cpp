@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct EncodeCase {
     const char* argument;
     const char* wire;
 };
+
+void PrintTo(const EncodeCase& c, std::ostream* os) {
+    *os << "argument \"" << c.argument << '"';
+}
 
 class QueryTextEncode : public ::testing::TestWithParam<EncodeCase> {};
 
@@ -44,6 +49,10 @@ struct DecodeCase {
     const char* query;
     std::vector<Pair> pairs;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << "query \"" << c.query << '"';
+}
 
 class QueryTextDecode : public ::testing::TestWithParam<DecodeCase> {};
 

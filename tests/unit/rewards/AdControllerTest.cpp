@@ -15,8 +15,7 @@ protected:
         fake.settings.ads.banner_placement_id = "123456789012345_678901234567890";
         fake.bannerAds.storedPrefix = "https://prefix.example.org/";
         Launch(true);
-        ad = engine.FindWithTag(Controller::kTag)->GetComponent<AdController>();
-        ASSERT_NE(ad, nullptr);
+        ad = &ComponentOf<AdController>(NodeWithTag(engine, Controller::kTag));
         ASSERT_NE(controller->menuCanvas, nullptr);
         bar = controller->menuCanvas->FirstChild();
         ASSERT_NE(bar, nullptr);
@@ -48,7 +47,7 @@ TEST_F(AdControllerTest, ShowsTheBannerAndLiftsTheMenuBarOnceLoaded) {
     EXPECT_EQ(v.placementId, "123456789012345_678901234567890");
     EXPECT_EQ(v.size.height, 50);
     EXPECT_EQ(v.size.width, BannerAds::kStandardBanner.width);
-    EXPECT_EQ(v.owner, engine.FindWithTag(Controller::kTag)->id());
+    EXPECT_EQ(v.owner, NodeWithTag(engine, Controller::kTag).id());
     EXPECT_TRUE(v.loading);
     EXPECT_EQ(LinesOf("Requesting Facebook Banner ad..."), 1);
     // Loading alone shows nothing and leaves the bar down.

@@ -12,10 +12,6 @@
 namespace {
 
 using rewards_test::CollectTexts;
-using rewards_test::FindPopup;
-using rewards_test::Get;
-using rewards_test::Press;
-using rewards_test::TextOf;
 
 // No screen text may carry a non-finite number.
 void ExpectNoNonFiniteText(Node& popup) {
@@ -50,16 +46,16 @@ TEST_P(BalanceCalculatorBannerTest, ShowsTheBalanceInCoinsAndDollars) {
     controller->coinValue = c.coinValue;
     engine.Instantiate(BalanceCalculatorBanner::Template(), Layer::Popup);
     Step();
-    Node* popup = FindPopup(engine, "BalanceCalculatorBanner");
+    Node* popup = FindPopup("BalanceCalculatorBanner");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(TextOf(popup->Find("textCoins")), c.textCoins);
-    EXPECT_EQ(TextOf(popup->Find("textUSD")), c.textUSD);
-    EXPECT_EQ(Get(popup, "textRateUnknown").visible, c.rateHint);
+    EXPECT_EQ(TextAt(popup, "textCoins"), c.textCoins);
+    EXPECT_EQ(TextAt(popup, "textUSD"), c.textUSD);
+    EXPECT_EQ(NodeAt(popup, "textRateUnknown").visible, c.rateHint);
     ExpectNoNonFiniteText(*popup);
 
-    Press(popup->Find("buttonClose"));
+    Press(popup, "buttonClose");
     Step(20);
-    EXPECT_EQ(FindPopup(engine, "BalanceCalculatorBanner"), nullptr);
+    EXPECT_EQ(FindPopup("BalanceCalculatorBanner"), nullptr);
 }
 
 // The largest balance shows the single-precision quotient (2^31), and 1/8
@@ -83,11 +79,11 @@ TEST_F(BalanceCalculatorBannerFrame, ClosesWhenPressedBeforeItsFirstFrame) {
     controller->coinValue = 1000;
     Node* created = controller->OpenPopup(PopupId::balanceCalculator);
     ASSERT_NE(created, nullptr);
-    Press(&Get(created, "buttonClose"));
+    Press(created, "buttonClose");
     Step();
-    EXPECT_EQ(TextOf(created->Find("textUSD")), "1.50 USD") << "it still starts while it fades";
+    EXPECT_EQ(TextAt(created, "textUSD"), "1.50 USD") << "it still starts while it fades";
     Step(20);
-    EXPECT_EQ(FindPopup(engine, "BalanceCalculatorBanner"), nullptr);
+    EXPECT_EQ(FindPopup("BalanceCalculatorBanner"), nullptr);
 }
 
 class CurrencyCalculateBannerTest : public AppFixture {
@@ -97,12 +93,10 @@ protected:
         controller->coinValue = coinValue;
         engine.Instantiate(CurrencyCalculateBanner::Template(), Layer::Popup);
         Step();
-        popup = FindPopup(engine, "CurrencyCalculateBanner");
-        ASSERT_NE(popup, nullptr);
-        banner = popup->GetComponent<CurrencyCalculateBanner>();
-        ASSERT_NE(banner, nullptr);
-        coinsField = &Get<InputField>(popup, "inputCoins");
-        usdField = &Get<InputField>(popup, "inputUSD");
+        popup = &PopupNamed("CurrencyCalculateBanner");
+        banner = &ComponentOf<CurrencyCalculateBanner>(*popup);
+        coinsField = &WidgetAt<InputField>(*popup, "inputCoins");
+        usdField = &WidgetAt<InputField>(*popup, "inputUSD");
     }
     // As the user (or the script driver) does: the change event, then the end of the edit.
     static void Type(InputField* field, std::string text) { field->UserEdit(std::move(text)); }
@@ -134,7 +128,7 @@ TEST_P(CurrencyConversion, WritesTheOtherFieldInTheGeneralFormat) {
     Type(c.typeCoins ? coinsField : usdField, c.typed);
     EXPECT_EQ(coinsField->text, c.coinsAfter);
     EXPECT_EQ(usdField->text, c.usdAfter);
-    EXPECT_FALSE(Get(popup, "textRateUnknown").visible);
+    EXPECT_FALSE(NodeAt(popup, "textRateUnknown").visible);
 }
 
 // Writing the other field raises no event, so the typed text stays as typed
@@ -159,15 +153,15 @@ TEST_F(CurrencyCalculateBannerTest, ConvertsInTheFrameItIsCreated) {
     controller->coinValue = 1000;
     Node* created = controller->OpenPopup(PopupId::currencyCalculator);
     ASSERT_NE(created, nullptr);
-    InputField& coinsInput = Get<InputField>(created, "inputCoins");
-    InputField& usdInput = Get<InputField>(created, "inputUSD");
+    InputField& coinsInput = WidgetAt<InputField>(created, "inputCoins");
+    InputField& usdInput = WidgetAt<InputField>(created, "inputUSD");
     Type(&coinsInput, "1500");
     EXPECT_EQ(usdInput.text, "1.5");
 
     controller->coinValue = 0;
     Type(&usdInput, "2");
     EXPECT_EQ(coinsInput.text, "1500");
-    EXPECT_TRUE(Get(created, "textRateUnknown").visible);
+    EXPECT_TRUE(NodeAt(created, "textRateUnknown").visible);
 }
 
 TEST_F(CurrencyCalculateBannerTest, ReadsTheDollarTextWithItsCommasAsPoints) {
@@ -240,10 +234,10 @@ TEST_F(CurrencyCalculateBannerTest, StartsFromZeroAmounts) {
 
 TEST_F(CurrencyCalculateBannerTest, WithoutARateNeitherFieldChangesAndAHintShows) {
     Open(0);
-    EXPECT_FALSE(Get(popup, "textRateUnknown").visible);
+    EXPECT_FALSE(NodeAt(popup, "textRateUnknown").visible);
     Type(coinsField, "1500");
     EXPECT_EQ(usdField->text, "");
-    EXPECT_TRUE(Get(popup, "textRateUnknown").visible);
+    EXPECT_TRUE(NodeAt(popup, "textRateUnknown").visible);
     Type(usdField, "2");
     EXPECT_EQ(coinsField->text, "1500");
     ExpectNoNonFiniteText(*popup);
@@ -252,7 +246,7 @@ TEST_F(CurrencyCalculateBannerTest, WithoutARateNeitherFieldChangesAndAHintShows
     controller->coinValue = 1000;
     Type(coinsField, "1500");
     EXPECT_EQ(usdField->text, "1.5");
-    EXPECT_FALSE(Get(popup, "textRateUnknown").visible);
+    EXPECT_FALSE(NodeAt(popup, "textRateUnknown").visible);
 }
 
 }  // namespace

@@ -9,14 +9,8 @@
 
 #include "rewards/ChestIcons.h"
 #include "support/AppFixture.h"
-#include "unit/rewards/RewardsTestUtil.h"
 
 namespace {
-
-using rewards_test::FindPopup;
-using rewards_test::Get;
-using rewards_test::Press;
-using rewards_test::TextOf;
 
 constexpr const char* kTypes[] = {"WoodChest", "IronChest", "BronzeChest", "SilverChest", "GoldChest"};
 
@@ -31,8 +25,8 @@ protected:
         controller->iconSilverChest = MakeChestIcon("SilverChest");
         controller->iconGoldChest = MakeChestIcon("GoldChest");
     }
-    Node* Popup() { return FindPopup(engine, "ChestWonBanner"); }
-    std::shared_ptr<const Image> ShownIcon() { return Get<Picture>(Popup(), "iconChest").image; }
+    Node* Popup() { return FindPopup("ChestWonBanner"); }
+    std::shared_ptr<const Image> ShownIcon() { return WidgetAt<Picture>(Popup(), "iconChest").image; }
 };
 
 struct KindCase {
@@ -52,11 +46,11 @@ TEST_P(ChestWonBannerKinds, ShowsTheKindsNameAndIconAsSoonAsItIsCreated) {
     controller->DisplayWonChest(c.type);
     // No frame has run: the popup is defined while it is created.
     ASSERT_NE(Popup(), nullptr);
-    EXPECT_EQ(TextOf(Popup()->Find("textChestTitle")), c.displayName);
+    EXPECT_EQ(TextAt(Popup(), "textChestTitle"), c.displayName);
     EXPECT_EQ(ShownIcon(), controller->*(c.icon));
     EXPECT_NE(ShownIcon(), nullptr);
-    EXPECT_EQ(TextOf(Popup()->Find("textHeading")), "You won a chest!");
-    EXPECT_EQ(TextOf(Popup()->Find("buttonClose")), "Awesome!");
+    EXPECT_EQ(TextAt(Popup(), "textHeading"), "You won a chest!");
+    EXPECT_EQ(TextAt(Popup(), "buttonClose"), "Awesome!");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChestWonBannerKinds,
@@ -71,31 +65,28 @@ TEST_F(ChestWonBannerTest, AnUnknownTypeChangesNothing) {
         controller->DisplayWonChest(type);
         Node* popup = Popup();
         ASSERT_NE(popup, nullptr) << type;
-        EXPECT_EQ(TextOf(popup->Find("textChestTitle")), "") << type;
+        EXPECT_EQ(TextAt(popup, "textChestTitle"), "") << type;
         EXPECT_EQ(ShownIcon(), nullptr) << type;
         engine.Destroy(*popup);
         Step();
     }
     // Nor does it undo an earlier definition.
     controller->DisplayWonChest("GoldChest");
-    ASSERT_NE(Popup(), nullptr);
-    auto* banner = Popup()->GetComponent<ChestWonBanner>();
-    ASSERT_NE(banner, nullptr);
-    banner->Define("PlatinumChest");
-    EXPECT_EQ(TextOf(Popup()->Find("textChestTitle")), "Gold Chest");
+    auto& banner = ComponentOf<ChestWonBanner>(Popup());
+    banner.Define("PlatinumChest");
+    EXPECT_EQ(TextAt(Popup(), "textChestTitle"), "Gold Chest");
     EXPECT_EQ(ShownIcon(), controller->iconGoldChest);
-    banner->Define("IronChest");
-    EXPECT_EQ(TextOf(Popup()->Find("textChestTitle")), "Iron Chest");
+    banner.Define("IronChest");
+    EXPECT_EQ(TextAt(Popup(), "textChestTitle"), "Iron Chest");
 }
 
 TEST_F(ChestWonBannerTest, TheChestCheckAnnouncesTheFirstGrowingKindAndTheButtonClosesIt) {
     controller->woodChests = 1;
     EXPECT_FALSE(controller->GetChestUpdates(2, 1, 0, 0, 0));
     ASSERT_NE(Popup(), nullptr);
-    EXPECT_EQ(TextOf(Popup()->Find("textChestTitle")), "Iron Chest");
+    EXPECT_EQ(TextAt(Popup(), "textChestTitle"), "Iron Chest");
     Step();
-    ASSERT_NE(Popup(), nullptr);
-    Press(Popup()->Find("buttonClose"));
+    Press(Popup(), "buttonClose");
     Step(20);
     EXPECT_EQ(Popup(), nullptr);
 }

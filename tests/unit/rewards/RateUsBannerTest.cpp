@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,6 @@
 namespace {
 
 using rewards_test::CountPopups;
-using rewards_test::FindPopup;
-using rewards_test::Get;
-using rewards_test::Press;
-using rewards_test::TextOf;
 
 class RateUsBannerTest : public AppFixture {
 protected:
@@ -28,30 +23,21 @@ protected:
         Launch(true);
         controller->DisplayRatingBanner();
         Step();
-        prompt = FindPopup(engine, "RateUsBanner");
-        ASSERT_NE(prompt, nullptr);
-        banner = prompt->GetComponent<RateUsBanner>();
-        ASSERT_NE(banner, nullptr);
+        prompt = &PopupNamed("RateUsBanner");
+        banner = &ComponentOf<RateUsBanner>(*prompt);
         stars = prompt->FindAll("stars");
         ASSERT_EQ(stars.size(), 5u);
     }
     int SelectedStars() const {
         int n = 0;
-        for (Node* s : stars) n += StarColor(*s) == banner->selectedColor;
+        for (Node* s : stars) n += ButtonLabelOf(*s).color == banner->selectedColor;
         return n;
     }
-    // The colour of a star's glyph; a star without one fails the test.
-    static Color StarColor(Node& star) {
-        Label* glyph = ui::ButtonLabel(star);
-        if (!glyph) throw std::runtime_error("star \"" + star.name() + "\" has no glyph");
-        return glyph->color;
-    }
-
     // The selected stars must be the first ones, the rest unselected.
     bool StarsArePrefix(int count) const {
         for (int i = 0; i < 5; ++i) {
             const Color want = i < count ? banner->selectedColor : banner->unselectedColor;
-            if (!(StarColor(*stars[i]) == want)) return false;
+            if (!(ButtonLabelOf(*stars[i]).color == want)) return false;
         }
         return true;
     }
@@ -64,7 +50,7 @@ protected:
 TEST_F(RateUsBannerTest, StartsWithNoStarChosen) {
     EXPECT_EQ(banner->rating, 0);
     EXPECT_TRUE(StarsArePrefix(0));
-    EXPECT_EQ(TextOf(prompt->Find("buttonRate")), "Rate");
+    EXPECT_EQ(TextAt(prompt, "buttonRate"), "Rate");
     EXPECT_NE(banner->selectedColor, banner->unselectedColor);
 }
 
@@ -85,15 +71,15 @@ class RateUsBannerRating : public RateUsBannerTest, public testing::WithParamInt
 
 TEST_P(RateUsBannerRating, LeadsToTheOutcomeOfTheLastChoiceAndCloses) {
     const RateCase& c = GetParam();
-    for (int index : c.pressed) Press(stars[static_cast<std::size_t>(index)]);
+    for (int index : c.pressed) Press(*stars[static_cast<std::size_t>(index)]);
     EXPECT_EQ(banner->rating, c.rating);
     EXPECT_TRUE(StarsArePrefix(c.rating));
-    EXPECT_EQ(TextOf(prompt->Find("textRatings")), c.ratingText);
+    EXPECT_EQ(TextAt(prompt, "textRatings"), c.ratingText);
 
-    Press(prompt->Find("buttonRate"));
-    Press(prompt->Find("buttonRate"));  // a second press while it fades does nothing more
+    Press(prompt, "buttonRate");
+    Click(prompt, "buttonRate");  // a second tap while it fades does nothing more
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsBanner"), nullptr);
     EXPECT_EQ(CountPopups(engine, "RateUsDescribeBanner"), c.describe ? 1 : 0);
     const std::vector<std::string> opened =
         c.storePage ? std::vector<std::string>{"https://example.org/store"} : std::vector<std::string>{};
@@ -111,40 +97,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, RateUsBannerRating,
                          [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RateUsBannerTest, TheCloseButtonDismissesWithoutAnOutcome) {
-    Press(stars[4]);
-    Press(prompt->Find("buttonClose"));
+    Press(*stars[4]);
+    Press(prompt, "buttonClose");
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
-    EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsDescribeBanner"), nullptr);
     EXPECT_TRUE(fake.device.opened.empty());
 }
 
 class RateUsDescribeBannerTest : public RateUsBannerTest {
 protected:
     void OpenDescribe() {
-        Press(stars[1]);
-        Press(prompt->Find("buttonRate"));
+        Press(*stars[1]);
+        Press(prompt, "buttonRate");
         Step();
-        describe = FindPopup(engine, "RateUsDescribeBanner");
-        ASSERT_NE(describe, nullptr);
-        ASSERT_NE(describe->Find("inputDescription"), nullptr);
-        EXPECT_NE(TextOf(describe->Find("textTitle")), "");
+        describe = &PopupNamed("RateUsDescribeBanner");
+        EXPECT_NE(TextAt(describe, "textTitle"), "");
     }
     Node* describe = nullptr;
 };
 
 TEST_F(RateUsDescribeBannerTest, SendThanksTheUserOnceAndCloses) {
     OpenDescribe();
-    Get<InputField>(describe, "inputDescription").UserEdit("The app is too slow");
-    EXPECT_EQ(TextOf(describe->Find("buttonSend")), "Send");
-    Press(describe->Find("buttonSend"));
-    Press(describe->Find("buttonSend"));
+    WidgetAt<InputField>(describe, "inputDescription").UserEdit("The app is too slow");
+    EXPECT_EQ(TextAt(describe, "buttonSend"), "Send");
+    Press(describe, "buttonSend");
+    Click(describe, "buttonSend");  // a second tap while it fades
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsDescribeBanner"), nullptr);
     ASSERT_EQ(CountPopups(engine, "GeneralMessageBanner"), 1);
-    Node* message = FindPopup(engine, "GeneralMessageBanner");
-    EXPECT_EQ(TextOf(message->Find("textTitle")), "Thank you.");
-    EXPECT_EQ(TextOf(message->Find("textMessage")),
+    Node& message = PopupNamed("GeneralMessageBanner");
+    EXPECT_EQ(TextAt(message, "textTitle"), "Thank you.");
+    EXPECT_EQ(TextAt(message, "textMessage"),
               "Thank you for your review. We are constantly trying to make Quillmark enjoyable for our users.");
     // Nothing goes to the backend.
     for (const auto& exchange : fake.http.exchanges)
@@ -169,26 +153,22 @@ protected:
 };
 
 TEST_F(RateUsBannerFrame, AGoodRatingLeadsToTheStoreListingAtOnce) {
-    Press(stars[4]);
-    EXPECT_EQ(TextOf(prompt->Find("textRatings")), "Excellent!");
-    Press(&Get(prompt, "buttonRate"));
+    Press(*stars[4]);
+    EXPECT_EQ(TextAt(prompt, "textRatings"), "Excellent!");
+    Press(prompt, "buttonRate");
     EXPECT_EQ(fake.device.opened, std::vector<std::string>{"https://example.org/store"});
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsBanner"), nullptr);
 }
 
 TEST_F(RateUsBannerFrame, APoorRatingIsDescribedAndThankedAtOnce) {
-    Press(stars[0]);
-    Press(&Get(prompt, "buttonRate"));
-    Node* describe = FindPopup(engine, "RateUsDescribeBanner");
-    ASSERT_NE(describe, nullptr);
-    Press(&Get(describe, "buttonSend"));
-    Node* message = FindPopup(engine, "GeneralMessageBanner");
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(TextOf(message->Find("textTitle")), "Thank you.");
+    Press(*stars[0]);
+    Press(prompt, "buttonRate");
+    Press(PopupNamed("RateUsDescribeBanner"), "buttonSend");
+    EXPECT_EQ(TextAt(PopupNamed("GeneralMessageBanner"), "textTitle"), "Thank you.");
     Step(30);
-    EXPECT_EQ(FindPopup(engine, "RateUsBanner"), nullptr);
-    EXPECT_EQ(FindPopup(engine, "RateUsDescribeBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsBanner"), nullptr);
+    EXPECT_EQ(FindPopup("RateUsDescribeBanner"), nullptr);
     EXPECT_EQ(CountPopups(engine, "GeneralMessageBanner"), 1);
 }
 

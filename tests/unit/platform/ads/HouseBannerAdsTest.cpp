@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "support/FakePlatform.h"
+#include "support/NodeLookup.h"
 
 namespace {
 
@@ -70,13 +71,11 @@ TEST_F(HouseBannerAdsTest, ShowPutsOneBannerNodeInTheAdLayer) {
     ASSERT_EQ(Banners().size(), 1u);
     Node& banner = *Banners()[0];
     EXPECT_EQ(banner.name(), "bannerAd");
-    ASSERT_NE(banner.Find("imageBanner"), nullptr);
-    Picture* shown = banner.Find("imageBanner")->As<Picture>();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->image, picture);
+    const Picture& shown = WidgetAt<Picture>(banner, "imageBanner");
+    EXPECT_EQ(shown.image, picture);
     // The standard height, the picture's aspect kept.
-    EXPECT_FLOAT_EQ(shown->height, 50.0f);
-    EXPECT_FLOAT_EQ(shown->width, 200.0f);
+    EXPECT_FLOAT_EQ(shown.height, 50.0f);
+    EXPECT_FLOAT_EQ(shown.width, 200.0f);
 }
 
 TEST_F(HouseBannerAdsTest, DisposeRemovesTheShownBanner) {

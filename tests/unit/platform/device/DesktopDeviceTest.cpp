@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -106,6 +107,11 @@ struct LocaleCase {
     std::map<std::string, std::string> env;
     const char* locale;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) {
+    if (c.env.empty()) *os << "no locale variables";
+    for (const auto& [name, value] : c.env) *os << name << "=\"" << value << "\" ";
+}
 
 class LocaleFromEnvironment : public testing::TestWithParam<LocaleCase> {};
 

@@ -15,6 +15,7 @@
 #include "platform/headless/ScriptRunner.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
+#include "support/NodeLookup.h"
 
 // Counts the frames a script asks for, paced or not, and can play a window
 // that the user closes after some frames.
@@ -83,8 +84,8 @@ struct HeadlessTestScene {
             card.AddChild(ui::Text("textReward", std::to_string(i * 10)));
         }
         page = &engine.Instantiate(std::move(root), Layer::Page);
-        page->Find("buttonProceed")->As<Button>()->onClick.AddListener([this] { ++proceedClicks; });
-        auto* email = page->Find("inputEmail")->As<InputField>();
+        WidgetAt<Button>(page, "buttonProceed").onClick.AddListener([this] { ++proceedClicks; });
+        auto* email = &WidgetAt<InputField>(page, "inputEmail");
         email->onValueChanged.AddListener([this](const std::string& t) { emailChanges.push_back(t); });
         email->onEndEdit.AddListener([this](const std::string& t) { emailEnds.push_back(t); });
 

@@ -131,9 +131,9 @@ TEST_F(SceneDumpTest, MemberValues) {
 // progress bars by their scale.
 TEST(SceneDump, PicturesSayWhatImageTheyHoldAndScaledNodesTheirScale) {
     HeadlessTestScene scene;
-    Node& icon = *scene.page->Find("imageIcon");
-    Node& bar = *scene.page->Find("groupFade");
-    Node& card = *scene.page->Find("objectOffers");
+    Node& icon = NodeAt(scene.page, "imageIcon");
+    Node& bar = NodeAt(scene.page, "groupFade");
+    Node& card = NodeAt(scene.page, "objectOffers");
     const auto dumpOf = [&](Node& node) { return ParseLine(SceneDump::Subtree(scene.engine, node)); };
 
     auto doc = dumpOf(icon);
@@ -144,7 +144,7 @@ TEST(SceneDump, PicturesSayWhatImageTheyHoldAndScaledNodesTheirScale) {
     image->width = 96;
     image->height = 64;
     image->rgba.resize(96 * 64 * 4);
-    icon.As<Picture>()->image = image;
+    WidgetOf<Picture>(icon).image = image;
     doc = dumpOf(icon);
     ASSERT_TRUE(doc["image"].IsArray());
     ASSERT_EQ(doc["image"].Size(), 2u);
@@ -202,7 +202,7 @@ TEST(SceneDump, EmptyLayersAreNullAndDestroyedNodesAreLeftOut) {
     scene.engine.Destroy(*scene.page);
     scene.engine.Destroy(*scene.menu);
     scene.engine.Destroy(*scene.upperPopup);
-    scene.engine.Destroy(*scene.lowerPopup->Find("buttonClose"));
+    scene.engine.Destroy(NodeAt(scene.lowerPopup, "buttonClose"));
     scene.state.erase("page");
     ASSERT_EQ(scene.Run("dump"), 0);
     auto doc = ParseLine(scene.out.str());
@@ -216,8 +216,8 @@ TEST(SceneDump, EmptyLayersAreNullAndDestroyedNodesAreLeftOut) {
 
 TEST(SceneDump, TextsAreEscaped) {
     HeadlessTestScene scene;
-    scene.page->Find("textTitle")->As<Label>()->text = "say \"hi\"\n\tnow";
-    auto doc = ParseLine(SceneDump::Subtree(scene.engine, *scene.page->Find("textTitle")));
+    WidgetAt<Label>(scene.page, "textTitle").text = "say \"hi\"\n\tnow";
+    auto doc = ParseLine(SceneDump::Subtree(scene.engine, NodeAt(scene.page, "textTitle")));
     EXPECT_STREQ(doc["text"].GetString(), "say \"hi\"\n\tnow");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/headless/NodeText.h"
 #include "unit/platform/headless/HeadlessTestScene.h"
 
@@ -14,6 +16,10 @@ struct PathCase {
     const char* nodeName;  // null: resolving fails
     const char* textOrError;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.path;
+}
 
 const PathCase kPathCases[] = {
     {"page", "pageHome", nullptr},
@@ -106,7 +112,7 @@ TEST(ScenePath, PageIsTheNewestPageRoot) {
 TEST(ScenePath, SkipsNodesWhoseDestructionIsPending) {
     HeadlessTestScene scene;
     scene.engine.Destroy(*scene.upperPopup);
-    scene.engine.Destroy(*scene.page->FindAll("objectOffers")[0]);
+    scene.engine.Destroy(NodeAt(*scene.page, "objectOffers", 0));
 
     EXPECT_EQ((*ScenePath::Parse("popup")->Resolve(scene.engine))->name(), "popupLower");
     EXPECT_FALSE(ScenePath::Parse("popup#2")->Resolve(scene.engine));

@@ -133,10 +133,10 @@ TEST(ScriptRunner, CommandsActOnTheWidgets) {
                         "toggle page/toggleTerms on\n"
                         "press popup/buttonClose\n"),
               0);
-    EXPECT_EQ(scene.page->Find("dropdownCountry")->As<Dropdown>()->value, 1);
-    EXPECT_TRUE(scene.page->Find("toggleTerms")->As<Toggle>()->isOn);
+    EXPECT_EQ(WidgetAt<Dropdown>(scene.page, "dropdownCountry").value, 1);
+    EXPECT_TRUE(WidgetAt<Toggle>(scene.page, "toggleTerms").isOn);
     EXPECT_EQ(scene.Run("toggle page/toggleTerms off"), 0);
-    EXPECT_FALSE(scene.page->Find("toggleTerms")->As<Toggle>()->isOn);
+    EXPECT_FALSE(WidgetAt<Toggle>(scene.page, "toggleTerms").isOn);
 }
 
 TEST(ScriptRunner, TypeSetsTheRestOfTheLineAndFiresBothEvents) {
@@ -151,9 +151,9 @@ TEST(ScriptRunner, TypeSetsTheRestOfTheLineAndFiresBothEvents) {
     for (auto [line, typed] : cases) {
         SCOPED_TRACE(line);
         HeadlessTestScene scene;
-        scene.page->Find("inputEmail")->As<InputField>()->text = "old";
+        WidgetAt<InputField>(scene.page, "inputEmail").text = "old";
         ASSERT_EQ(scene.Run(line), 0) << scene.out.str();
-        EXPECT_EQ(scene.page->Find("inputEmail")->As<InputField>()->text, typed);
+        EXPECT_EQ(WidgetAt<InputField>(scene.page, "inputEmail").text, typed);
         EXPECT_EQ(scene.emailChanges, std::vector<std::string>{typed});
         EXPECT_EQ(scene.emailEnds, std::vector<std::string>{typed});
     }
@@ -161,22 +161,22 @@ TEST(ScriptRunner, TypeSetsTheRestOfTheLineAndFiresBothEvents) {
 
 TEST(ScriptRunner, TypeRefusesWhatAUserCouldNotEditAndMasksPasswords) {
     HeadlessTestScene scene;
-    scene.page->Find("inputPassword")->As<InputField>()->usable = false;
-    scene.page->Find("inputEmail")->visible = false;
+    WidgetAt<InputField>(scene.page, "inputPassword").usable = false;
+    NodeAt(scene.page, "inputEmail").visible = false;
     EXPECT_EQ(scene.Run("type page/inputPassword pässword\n"
                         "type page/inputEmail a@b.c\n"),
               2);
     EXPECT_EQ(scene.out.str(),
               "FAIL 1: type page/inputPassword ********: unusable\n"
               "FAIL 2: type page/inputEmail a@b.c: hidden\n");
-    EXPECT_EQ(scene.page->Find("inputPassword")->As<InputField>()->text, "hunter2");
+    EXPECT_EQ(WidgetAt<InputField>(scene.page, "inputPassword").text, "hunter2");
     EXPECT_TRUE(scene.emailChanges.empty());
 }
 
 TEST(ScriptRunner, AThrowingListenerFailsOnlyItsCommand) {
     HeadlessTestScene scene;
-    scene.page->Find("buttonLocked")->As<Button>()->usable = true;
-    scene.page->Find("buttonLocked")->As<Button>()->onClick.AddListener([] { throw std::runtime_error("boom"); });
+    WidgetAt<Button>(scene.page, "buttonLocked").usable = true;
+    WidgetAt<Button>(scene.page, "buttonLocked").onClick.AddListener([] { throw std::runtime_error("boom"); });
     EXPECT_EQ(scene.Run("press page/buttonLocked\npress page/buttonProceed\n"), 1);
     EXPECT_EQ(scene.out.str(), "FAIL 1: press page/buttonLocked: threw: boom\n");
     EXPECT_EQ(scene.proceedClicks, 1);
@@ -315,7 +315,7 @@ class BindsInStart final : public Component {
     QM_COMPONENT(BindsInStart)
 public:
     void Start() override {
-        node().Find("buttonNew")->As<Button>()->onClick.AddListener([this] { ++clicks; });
+        WidgetAt<Button>(node(), "buttonNew").onClick.AddListener([this] { ++clicks; });
     }
     int clicks = 0;
 };

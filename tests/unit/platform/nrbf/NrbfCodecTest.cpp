@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/nrbf/NrbfReader.h"
@@ -118,6 +119,10 @@ struct Refusal {
     std::function<void(Parts&)> spoil;
     const char* reason;  // a part of the failure text
 };
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string Spoiled(const std::function<void(Parts&)>& spoil) {
     Parts p;

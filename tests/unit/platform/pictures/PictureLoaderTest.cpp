@@ -7,6 +7,7 @@
 #include "platform/pictures/PictureLoader.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
+#include "support/NodeLookup.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
         root->AddChild(ui::MakePicture("iconOffer", 48, 48));
         loader = &root->AddComponent<PictureLoader>();
         page = &engine.Instantiate(std::move(root), Layer::Page);
-        icon = page->Find("iconOffer")->As<Picture>();
+        icon = &WidgetAt<Picture>(page, "iconOffer");
         Frame();
     }
     void Frame() { StepFrames(engine, fake.clock); }

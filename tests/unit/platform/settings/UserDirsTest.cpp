@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/log/SpdLog.h"
@@ -40,6 +41,10 @@ struct DirCase {
     const char* underVariable;  // expected with the variable set to "/xdg"
     const char* underHome;      // expected with it unset and HOME=/home/ann
 };
+
+void PrintTo(const DirCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DefaultDirs : public testing::TestWithParam<DirCase> {};
 

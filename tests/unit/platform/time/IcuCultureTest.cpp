@@ -1,6 +1,7 @@
 #include "platform/time/IcuCulture.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 #include <unicode/timezone.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 
 namespace {
@@ -44,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         CultureCase{"en_US", -1, "12/31/1969", "12/31/1969 11:59:59 PM"},
         CultureCase{"en_US", std::numeric_limits<std::int32_t>::min(), "12/13/1901", "12/13/1901 8:45:52 PM"},
         CultureCase{"en_US", std::numeric_limits<std::int32_t>::max(), "1/19/2038", "1/19/2038 3:14:07 AM"},
+        // The year is never cut to four digits.
+        CultureCase{"en_US", 253402300799, "12/31/9999", "12/31/9999 11:59:59 PM"},
+        CultureCase{"en_US", 253402300800, "1/1/10000", "1/1/10000 12:00:00 AM"},
         CultureCase{"de_DE", kDecember, "23.12.2026", "23.12.2026 15:04:05"},
         CultureCase{"de_DE", kJanuary, "05.01.2026", "05.01.2026 09:04:05"},
         CultureCase{"fr_FR", kJanuary, "05/01/2026", "05/01/2026 09:04:05"},
@@ -67,9 +72,19 @@ INSTANTIATE_TEST_SUITE_P(Fallback, IcuCultures,
                                          CultureCase{"xx_YY", kDecember, "2026-12-23", "2026-12-23 15:04:05"},
                                          CultureCase{"not a locale!", kDecember, "2026-12-23", "2026-12-23 15:04:05"}));
 
-TEST(IcuCulture, KeepsTheNameAsGiven) {
-    EXPECT_EQ(IcuCulture("fr_FR.UTF-8").Name(), "fr_FR.UTF-8");
-    EXPECT_EQ(IcuCulture("").Name(), "");
+// Cultures made while ICU's default locale is another one: a name given,
+// none, or one ICU does not know never takes the default's patterns.
+TEST(IcuCulture, IgnoresTheProcessDefaultLocale) {
+    const icu::Locale saved = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("de_DE"), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    IcuCulture english("en_US"), unnamed(""), unknown("xx_YY"), unknownRegion("fr_ZZ");
+    icu::Locale::setDefault(saved, status);
+    EXPECT_EQ(english.DateTime(kDecember), "12/23/2026 3:04:05 PM");
+    EXPECT_EQ(unnamed.DateTime(kDecember), "2026-12-23 15:04:05");
+    EXPECT_EQ(unknown.DateTime(kDecember), "2026-12-23 15:04:05");
+    EXPECT_EQ(unknownRegion.DateTime(kDecember), "23/12/2026 15:04:05") << "its language's pattern";
 }
 
 // Changes the process's zone (TZ and ICU's cached default) for one scope.
@@ -111,11 +126,29 @@ TEST(IcuCulture, IgnoresTheProcessTimeZone) {
     EXPECT_EQ(before.DateTime(kDecember), "12/23/2026 3:04:05 PM");
 }
 
-TEST(IcuCulture, TimesFarOutsideTheCalendarAreNoCrash) {
-    IcuCulture culture("en_US");
-    for (std::int64_t t : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}) {
-        (void)culture.ShortDate(t);
-        (void)culture.DateTime(t);
+// Times past what the calendar can hold still come out in the culture's
+// pattern, the date and the time agreeing, and the year in full.
+TEST(IcuCulture, TimesFarOutsideTheCalendarKeepTheCulturesPattern) {
+    struct Pattern {
+        const char* locale;
+        std::regex date;
+        std::regex time;  // what follows the date and a space
+    };
+    const Pattern patterns[] = {
+        {"en_US", std::regex(R"(\d{1,2}/\d{1,2}/\d{5,})"), std::regex(R"(\d{1,2}:\d{2}:\d{2} (AM|PM))")},
+        {"de_DE", std::regex(R"(\d{2}\.\d{2}\.\d{5,})"), std::regex(R"(\d{2}:\d{2}:\d{2})")},
+    };
+    for (const Pattern& p : patterns) {
+        IcuCulture culture(p.locale);
+        for (std::int64_t t : {std::numeric_limits<std::int64_t>::min(), std::int64_t{-(1LL << 40)},
+                               std::int64_t{1LL << 40}, std::numeric_limits<std::int64_t>::max()}) {
+            SCOPED_TRACE(testing::Message() << p.locale << " at " << t);
+            const std::string date = culture.ShortDate(t);
+            const std::string dateTime = culture.DateTime(t);
+            EXPECT_TRUE(std::regex_match(date, p.date)) << date;
+            ASSERT_EQ(dateTime.rfind(date + " ", 0), 0u) << dateTime;
+            EXPECT_TRUE(std::regex_match(dateTime.substr(date.size() + 1), p.time)) << dateTime;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
+#include "support/NodeLookup.h"
 
 namespace {
 
@@ -59,23 +60,23 @@ TEST(Bind, HandlesExistAsSoonAsTheTemplateIsInstantiated) {
     Engine engine{fake.platform};
     Node& popup = engine.Instantiate(PopupTemplate(), Layer::Popup);
     // No frame has run: a popup defined right after it is created has its handles.
-    auto* script = popup.GetComponent<BindingScript>();
-    ASSERT_NE(script, nullptr);
-    EXPECT_EQ(script->buttonOk, popup.Find("buttonOk")->As<Button>());
-    EXPECT_EQ(script->textTitle->text, "Title");
-    EXPECT_EQ(script->panel, popup.Find("panelBody"));
-    EXPECT_EQ(script->slots.size(), 3u);
-    script->clicked->onClick.Invoke();
-    EXPECT_EQ(script->clicks, 1);
+    const BindingScript& script = ComponentOf<BindingScript>(popup);
+    EXPECT_EQ(script.buttonOk, &WidgetAt<Button>(popup, "buttonOk"));
+    EXPECT_EQ(script.textTitle, &WidgetAt<Label>(popup, "textTitle"));
+    EXPECT_EQ(script.panel, &NodeAt(popup, "panelBody"));
+    EXPECT_EQ(script.slots.size(), 3u);
+    ASSERT_NE(script.clicked, nullptr);
+    script.clicked->onClick.Invoke();
+    EXPECT_EQ(script.clicks, 1);
 }
 
 TEST(Bind, AMissingOrMistypedNodeIsNullAndOneErrorNamingTemplateAndNode) {
     FakePlatform fake;
     Engine engine{fake.platform};
     Node& popup = engine.Instantiate(PopupTemplate(), Layer::Popup);
-    auto* script = popup.GetComponent<BindingScript>();
-    EXPECT_EQ(script->missing, nullptr);
-    EXPECT_EQ(script->wrongKind, nullptr);
+    const BindingScript& script = ComponentOf<BindingScript>(popup);
+    EXPECT_EQ(script.missing, nullptr);
+    EXPECT_EQ(script.wrongKind, nullptr);
     EXPECT_EQ(Errors(fake.log), (std::vector<std::string>{
                                     R"(Binding: SamplePopup has no button named "buttonRenamed")",
                                     R"(Binding: SamplePopup: "textTitle" is a label, not a button)",
@@ -88,7 +89,7 @@ TEST(Bind, ErrorsInsideACardNameThePageAndTheCard) {
     auto page = ui::Panel("HomeCanvas");
     page->AddChild(ui::Panel("objectTransaction")).AddChild(ui::Panel("textAmount"));
     Node& root = engine.Instantiate(std::move(page), Layer::Page);
-    Node& card = *root.Find("objectTransaction");
+    Node& card = NodeAt(root, "objectTransaction");
     EXPECT_EQ(ui::Bind<Label>(card, "textDate"), nullptr);
     EXPECT_EQ(ui::Bind<Label>(card, "textAmount"), nullptr);
     EXPECT_TRUE(ui::BindAll<CardScript>(root, "objectTransaction").empty());
