@@ -70,15 +70,16 @@ std::optional<std::vector<T>> ReadSideArray(Platform& platform, std::string_view
 
 }  // namespace
 
-void Controller::Save() { Persist(kStateFileBit); }
+void Controller::Save() {
+    Persist(kStateFileBit);
+}
 
 void Controller::Persist(unsigned files) {
     const unsigned wanted = files | unsavedFiles_;
     unsigned failed = 0;
     for (unsigned file : kSavedFiles)
         if ((wanted & file) && !WriteSavedFile(file)) failed |= file;
-    if (unsavedFiles_ && !failed)
-        platform().log.Debug("Saving works again: every file holds the current state");
+    if (unsavedFiles_ && !failed) platform().log.Debug("Saving works again: every file holds the current state");
     unsavedFiles_ = failed;
     if (!failed) {
         storageProblemShown_ = false;
@@ -135,8 +136,14 @@ bool Controller::Load() {
     return true;
 }
 
-void Controller::SaveMyOffers() { Persist(kMyOffersFileBit); }
+void Controller::SaveMyOffers() {
+    Persist(kMyOffersFileBit);
+}
 
-void Controller::SaveTransactions() { Persist(kTransactionsFileBit); }
+void Controller::SaveTransactions() {
+    Persist(kTransactionsFileBit);
+}
 
-void Controller::SaveGiveaways() { Persist(kGiveawaysFileBit); }
+void Controller::SaveGiveaways() {
+    Persist(kGiveawaysFileBit);
+}

@@ -35,7 +35,6 @@ Result<void> TightenIfOwned(int fd, mode_t mode, const std::string& path) {
     struct stat st {};
     if (fstat(fd, &st) != 0) return Fail(fmt::format("cannot check the mode of {}: {}", path, std::strerror(errno)));
     if (st.st_uid != geteuid() || (st.st_mode & 07777) == mode) return {};
-    if (fchmod(fd, mode) != 0)
-        return Fail(fmt::format("cannot make {} private: {}", path, std::strerror(errno)));
+    if (fchmod(fd, mode) != 0) return Fail(fmt::format("cannot make {} private: {}", path, std::strerror(errno)));
     return {};
 }

@@ -250,9 +250,8 @@ Result<void> FileStorage::Delete(std::string_view name) {
     auto bare = CheckName(name);
     if (!bare) return std::unexpected(bare.error());
     const std::string_view stem = TempStem(*bare);
-    UnlinkAll(dirFd_, TempFiles(dirFd_, [stem](const TempParts& parts, const struct stat&) {
-                  return parts.stem == stem;
-              }));
+    UnlinkAll(dirFd_,
+              TempFiles(dirFd_, [stem](const TempParts& parts, const struct stat&) { return parts.stem == stem; }));
     if (unlinkat(dirFd_, bare->c_str(), 0) != 0) {
         if (errno == ENOENT) return {};
         return Fail(fmt::format("cannot delete {}: {}", PathOf(*bare), ErrnoText(errno)));

@@ -29,7 +29,8 @@ public:
     Result<std::string> Read(std::string_view name) const override { return inner_.Read(name); }
     Result<void> Write(std::string_view name, std::string_view bytes) override {
         std::string key = MemoryStorage::Key(name);
-        if (full || refused.contains(key)) return Fail("cannot write mem:/" + key + ": writing: No space left on device");
+        if (full || refused.contains(key))
+            return Fail("cannot write mem:/" + key + ": writing: No space left on device");
         return inner_.Write(name, bytes);
     }
     Result<void> Delete(std::string_view name) override { return inner_.Delete(name); }
@@ -100,7 +101,7 @@ protected:
 
     FakePlatform fake;
     FlakyStorage storage{fake.storage};
-    Platform platform{fake.clock,     fake.http, fake.pictures, storage,         fake.device,
+    Platform platform{fake.clock,     fake.http, fake.pictures, storage,      fake.device,
                       fake.bannerAds, fake.log,  fake.culture,  fake.settings};
     ApplicationTemplates templates = MakeApplicationTemplates();
     Engine engine{platform};
@@ -138,7 +139,9 @@ struct RecoveryCase {
     void (*save)(Controller&);
 };
 
-void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RecoveryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SaveRecovery : public SaveFailure, public ::testing::WithParamInterface<RecoveryCase> {};
 
@@ -164,7 +167,8 @@ TEST_P(SaveRecovery, TheNextGoodSaveWritesEveryMissedFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveRecovery,
                          ::testing::Values(RecoveryCase{"Save", [](Controller& c) { c.Save(); }},
-                                           RecoveryCase{"SaveTransactions", [](Controller& c) { c.SaveTransactions(); }},
+                                           RecoveryCase{"SaveTransactions",
+                                                        [](Controller& c) { c.SaveTransactions(); }},
                                            RecoveryCase{"SaveMyOffers", [](Controller& c) { c.SaveMyOffers(); }},
                                            RecoveryCase{"SaveGiveaways", [](Controller& c) { c.SaveGiveaways(); }}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -362,12 +362,12 @@ TEST_F(CurlHttpRedirectTest, RedirectTargetsAreVettedLikeAddresses) {
         std::string error;
         std::string logged;  // the target as the warning names it
     };
-    const Case cases[] = {{"http://192.0.2.1/Authenticate?token=t", "plain http is allowed only to loopback hosts",
-                           "http://192.0.2.1/Authenticate"},
-                          {"ftp://127.0.0.1/?token=t", "only http:// and https:// URLs are supported",
-                           "ftp://127.0.0.1/"},
-                          {"http://user:token@192.0.2.1:8080/a?b=c#d", "plain http is allowed only to loopback hosts",
-                           "http://192.0.2.1:8080/a"}};
+    const Case cases[] = {
+        {"http://192.0.2.1/Authenticate?token=t", "plain http is allowed only to loopback hosts",
+         "http://192.0.2.1/Authenticate"},
+        {"ftp://127.0.0.1/?token=t", "only http:// and https:// URLs are supported", "ftp://127.0.0.1/"},
+        {"http://user:token@192.0.2.1:8080/a?b=c#d", "plain http is allowed only to loopback hosts",
+         "http://192.0.2.1:8080/a"}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.location);
@@ -531,8 +531,10 @@ TEST_F(CurlHttpTest, HttpsNeverRedirectsToPlainHttp) {
     CurlHttp trusting(log, options);
     const std::string tlsPort = std::to_string(tlsServer.port());
     const std::string plainPort = std::to_string(server.port());
-    server.Get("/landing", [](const httplib::Request&, httplib::Response& res) { res.set_content("plain", "text/plain"); });
-    tlsServer.Get("/landing", [](const httplib::Request&, httplib::Response& res) { res.set_content("sealed", "text/plain"); });
+    server.Get("/landing",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("plain", "text/plain"); });
+    tlsServer.Get("/landing",
+                  [](const httplib::Request&, httplib::Response& res) { res.set_content("sealed", "text/plain"); });
 
     struct Case {
         std::string location;
@@ -549,7 +551,8 @@ TEST_F(CurlHttpTest, HttpsNeverRedirectsToPlainHttp) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.location);
         std::string path = "/move/" + std::to_string(i);
-        tlsServer.Get(path, [&c](const httplib::Request&, httplib::Response& res) { res.set_redirect(c.location, 302); });
+        tlsServer.Get(path,
+                      [&c](const httplib::Request&, httplib::Response& res) { res.set_redirect(c.location, 302); });
         HttpResponse r = Exchange(trusting, HttpMethod::Get, tlsServer.baseUrl() + path + "?token=t");
         if (!c.body.empty()) {
             EXPECT_FALSE(r.networkFailure) << r.error;

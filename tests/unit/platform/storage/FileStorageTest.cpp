@@ -170,7 +170,9 @@ TEST(FileStorageOpen, CreatesParentsPrivately) {
 // Another user's uid for chown; only root may hand a file away.
 constexpr uid_t kOtherUid = 54321;
 
-bool GiveAway(const std::string& path) { return lchown(path.c_str(), kOtherUid, kOtherUid) == 0; }
+bool GiveAway(const std::string& path) {
+    return lchown(path.c_str(), kOtherUid, kOtherUid) == 0;
+}
 
 TEST(FileStorageOpen, TightensAnExistingDirectoryOnlyWhenOurs) {
     TempDir tmp;
