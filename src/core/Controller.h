@@ -45,6 +45,12 @@ public:
     void SetMenuButton(int number);
 
     // --- persistence and identity ---
+    // Each save also writes again, from the current state, every file whose
+    // last write failed. The first failure after good saves tells the user
+    // once; the next one that gets everything written ends that run.
+    static constexpr std::string_view kStorageProblemTitle = "Storage problem";
+    static constexpr std::string_view kStorageProblemMessage =
+        "Your data could not be saved on this device. Free some space; we will try again with your next change.";
     void Save();
     // Restores the saved fields and the side files. False, with the state
     // untouched, when "/data.bin" is missing or cannot be decoded.
@@ -179,4 +185,11 @@ public:
 
 private:
     Platform& platform() const;
+    // Writes the files of `files` (a set of SavedFile bits) and those still
+    // unsaved; tells the user when this starts a run of failures.
+    void Persist(unsigned files);
+    bool WriteSavedFile(unsigned file);
+
+    unsigned unsavedFiles_ = 0;  // SavedFile bits whose last write failed
+    bool storageProblemShown_ = false;
 };

@@ -1,6 +1,8 @@
 // The controller's share of persistence: the save file through SaveData, the
 // three side files here. A file that exists but cannot be decoded is set
-// aside and treated as missing, so a launch never stops on it.
+// aside and treated as missing, so a launch never stops on it. A write that
+// fails is not forgotten: the file is written again with the next save of any
+// of them, and the user hears once that the device does not keep their data.
 
 #include <optional>
 #include <string>
@@ -19,9 +21,28 @@ constexpr std::string_view kMyOffersFile = "/AdGateMedia_MyOffers.json";
 constexpr std::string_view kTransactionsFile = "/Transactions.json";
 constexpr std::string_view kGiveawaysFile = "/Giveaways.txt";
 
-void WriteSideFile(Platform& platform, std::string_view name, std::string_view text) {
-    if (auto written = platform.storage.Write(name, text); !written)
-        platform.log.Error("Saving " + std::string(name) + " failed: " + written.error().message);
+// The files the controller writes, as bits of a set.
+enum SavedFile : unsigned {
+    kStateFileBit = 1u << 0,
+    kMyOffersFileBit = 1u << 1,
+    kTransactionsFileBit = 1u << 2,
+    kGiveawaysFileBit = 1u << 3,
+};
+constexpr unsigned kSavedFiles[] = {kStateFileBit, kMyOffersFileBit, kTransactionsFileBit, kGiveawaysFileBit};
+
+bool WriteSideFile(Platform& platform, std::string_view name, std::string_view text) {
+    auto written = platform.storage.Write(name, text);
+    if (!written) platform.log.Error("Saving " + std::string(name) + " failed: " + written.error().message);
+    return written.has_value();
+}
+
+std::string GiveawaysText(const std::vector<std::string>& ids) {
+    std::string text;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i) text += ',';
+        text += ids[i];
+    }
+    return text;
 }
 
 // The text of a side file, or nothing when it is missing or unreadable.
@@ -50,7 +71,39 @@ std::optional<std::vector<T>> ReadSideArray(Platform& platform, std::string_view
 }  // namespace
 
 void Controller::Save() {
-    SaveData::Save(*this);
+    Persist(kStateFileBit);
+}
+
+void Controller::Persist(unsigned files) {
+    const unsigned wanted = files | unsavedFiles_;
+    unsigned failed = 0;
+    for (unsigned file : kSavedFiles)
+        if ((wanted & file) && !WriteSavedFile(file)) failed |= file;
+    if (unsavedFiles_ && !failed) platform().log.Debug("Saving works again: every file holds the current state");
+    unsavedFiles_ = failed;
+    if (!failed) {
+        storageProblemShown_ = false;
+        return;
+    }
+    if (storageProblemShown_) return;
+    storageProblemShown_ = true;
+    DisplayMessage(std::string(kStorageProblemTitle), std::string(kStorageProblemMessage));
+}
+
+bool Controller::WriteSavedFile(unsigned file) {
+    Platform& p = platform();
+    switch (file) {
+        case kStateFileBit:
+            return SaveData::Save(*this);
+        case kMyOffersFileBit:
+            return WriteSideFile(p, kMyOffersFile, json::WriteArray(myOffers));
+        case kTransactionsFileBit:
+            return WriteSideFile(p, kTransactionsFile, json::WriteArray(transactions));
+        case kGiveawaysFileBit:
+            return WriteSideFile(p, kGiveawaysFile, GiveawaysText(participatingGiveaways));
+        default:
+            return true;
+    }
 }
 
 bool Controller::Load() {
@@ -84,18 +137,13 @@ bool Controller::Load() {
 }
 
 void Controller::SaveMyOffers() {
-    WriteSideFile(platform(), kMyOffersFile, json::WriteArray(myOffers));
+    Persist(kMyOffersFileBit);
 }
 
 void Controller::SaveTransactions() {
-    WriteSideFile(platform(), kTransactionsFile, json::WriteArray(transactions));
+    Persist(kTransactionsFileBit);
 }
 
 void Controller::SaveGiveaways() {
-    std::string text;
-    for (std::size_t i = 0; i < participatingGiveaways.size(); ++i) {
-        if (i) text += ',';
-        text += participatingGiveaways[i];
-    }
-    WriteSideFile(platform(), kGiveawaysFile, text);
+    Persist(kGiveawaysFileBit);
 }

@@ -29,6 +29,7 @@ std::once_flag globalInitOnce;
 CURLcode globalInitResult = CURLE_OK;
 
 constexpr char kLoopbackOnly[] = "plain http is allowed only to loopback hosts";
+constexpr char kNoDowngrade[] = "a redirect from https to plain http is never followed";
 
 struct CurlUrlFree {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -84,7 +85,43 @@ bool IsLoopbackHost(std::string host) {
 struct Target {
     UrlHandle url;
     bool loopback = false;
+    bool https = false;
 };
+
+// An address as a log line may show it: scheme, host, port and path. The
+// query and the user information may hold a token, so they never appear.
+std::string AddressForLog(std::string_view text) {
+    UrlHandle url(curl_url());
+    std::string encoded = EncodeUnsafeBytes(text);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, encoded.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return "(an address that does not parse)";
+    std::string out = GetPart(url.get(), CURLUPART_SCHEME) + "://" + GetPart(url.get(), CURLUPART_HOST);
+    if (std::string port = GetPart(url.get(), CURLUPART_PORT); !port.empty()) out += ":" + port;
+    return out + GetPart(url.get(), CURLUPART_PATH);
+}
+
+bool IsTlsFailure(CURLcode code) {
+    switch (code) {
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT:
+        case CURLE_USE_SSL_FAILED:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Parses and vets an address before any connection is attempted: the URLs of
 // this app carry the session token, so they never travel in clear text beyond
@@ -101,7 +138,15 @@ Result<Target> ParseTarget(std::string_view text) {
     if (host.empty()) return Fail("malformed URL: no host");
     bool loopback = IsLoopbackHost(host);
     if (scheme == "http" && !loopback) return Fail(kLoopbackOnly);
-    return Target{std::move(url), loopback};
+    return Target{std::move(url), loopback, scheme == "https"};
+}
+
+// A redirect target passes the same checks, and an exchange that began
+// protected stays protected: loopback or not, https never turns into http.
+Result<Target> ParseRedirectTarget(std::string_view location, bool fromHttps) {
+    auto target = ParseTarget(location);
+    if (target && fromHttps && !target->https) return Fail(kNoDowngrade);
+    return target;
 }
 
 bool IsFollowedRedirect(long status) {
@@ -120,6 +165,7 @@ struct CurlHttp::Impl {
         std::string body;
         bool tooLarge = false;
         int redirects = 0;
+        bool https = false;  // the current hop's scheme
         Clock::time_point deadline;
         char errorText[CURL_ERROR_SIZE] = {};
         Impl* owner = nullptr;
@@ -171,9 +217,9 @@ struct CurlHttp::Impl {
 
     // Sets up and adds one hop of an exchange; redirects are followed here
     // rather than by curl so that every target passes ParseTarget.
-    std::optional<std::string> StartHop(Transfer& t, std::string_view address) {
+    std::optional<std::string> StartHop(Transfer& t, std::string_view address, bool redirect = false) {
         if (multi == nullptr) return "the HTTP client could not be initialised";
-        auto target = ParseTarget(address);
+        auto target = redirect ? ParseRedirectTarget(address, t.https) : ParseTarget(address);
         if (!target) return target.error().message;
         auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(t.deadline - Clock::now()).count();
         if (remaining <= 0) return "timed out";
@@ -183,6 +229,7 @@ struct CurlHttp::Impl {
         if (easy == nullptr) return "out of memory";
         t.easy = easy;
         t.url = std::move(target->url);
+        t.https = target->https;
         t.body.clear();
         t.tooLarge = false;
         t.errorText[0] = '\0';
@@ -224,6 +271,15 @@ struct CurlHttp::Impl {
         return std::nullopt;
     }
 
+    static std::string CurrentAddress(const Transfer& t) {
+        return t.url ? GetPart(t.url.get(), CURLUPART_URL) : std::string();
+    }
+
+    void WarnRefusedRedirect(std::string_view from, std::string_view to, std::string_view reason) {
+        log.Warn("HTTP: refused the redirect from " + AddressForLog(from) + " to " + AddressForLog(to) + ": " +
+                 std::string(reason));
+    }
+
     void FailTransfer(std::unique_ptr<Transfer> t, std::string error) {
         Release(*t);
         finished.push_back({t->id, std::move(t->done), HttpResponse{true, std::move(error), 0, {}}});
@@ -242,6 +298,10 @@ struct CurlHttp::Impl {
                 error = owned->errorText;
             else
                 error = curl_easy_strerror(result);
+            // A failed handshake or peer check is not a bad network: someone
+            // may be in between, so it reaches the error log.
+            if (IsTlsFailure(result))
+                log.Warn("HTTP: TLS failure with " + AddressForLog(CurrentAddress(*owned)) + ": " + error);
             FailTransfer(std::move(owned), std::move(error));
             return;
         }
@@ -250,14 +310,18 @@ struct CurlHttp::Impl {
         char* location = nullptr;
         curl_easy_getinfo(owned->easy, CURLINFO_REDIRECT_URL, &location);
         if (IsFollowedRedirect(status) && location != nullptr) {
+            std::string next = location;  // owned by the easy handle StartHop replaces
             if (++owned->redirects > options.maxRedirects) {
-                FailTransfer(std::move(owned), "more than " + std::to_string(options.maxRedirects) + " redirects");
+                std::string error = "more than " + std::to_string(options.maxRedirects) + " redirects";
+                WarnRefusedRedirect(CurrentAddress(*owned), next, error);
+                FailTransfer(std::move(owned), std::move(error));
                 return;
             }
             // As browsers do: 303 always, and 301/302 after a POST, continue with a GET.
             if (status == 303 || status == 301 || status == 302) owned->method = HttpMethod::Get;
-            std::string next = location;  // owned by the easy handle StartHop replaces
-            if (auto error = StartHop(*owned, next)) {
+            std::string from = CurrentAddress(*owned);
+            if (auto error = StartHop(*owned, next, true)) {
+                WarnRefusedRedirect(from, next, *error);
                 FailTransfer(std::move(owned), "redirect refused: " + *error);
                 return;
             }

@@ -2,7 +2,9 @@
 // The HTTP client on libcurl's multi interface, driven by Poll() once a frame.
 // TLS peers are always verified (the system's CA store plus an optional extra
 // bundle); plain http:// is allowed only to loopback hosts, because every
-// request of this app carries the session token.
+// request of this app carries the session token, and a redirect never leads
+// from https:// to http://. A TLS failure and a refused redirect are warnings
+// in the log, naming the address without its query.
 
 #include <memory>
 #include <string>

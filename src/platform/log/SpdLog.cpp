@@ -1,5 +1,8 @@
 #include "platform/log/SpdLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <exception>
 #include <vector>
 
@@ -17,6 +20,24 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 5 * 1024 * 1024;
 constexpr std::size_t kKeptFiles = 2;
 
+// The logs name the files and pages a user went through: this user's only.
+// Runs before every open, rotations included, so a new file is born 0600 and
+// an old one is narrowed; a link in the file's place is left alone.
+void MakePrivate(const spdlog::filename_t& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    (void)TightenIfOwned(fd, 0600, path);
+    close(fd);
+}
+
+// The directory too, when it is ours and not a link.
+void MakeDirectoryPrivate(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)TightenIfOwned(fd, 0700, dir);
+    close(fd);
+}
+
 // Lines are logged as they are, never used as format strings.
 spdlog::string_view_t View(std::string_view line) { return {line.data(), line.size()}; }
 
@@ -33,11 +54,14 @@ SpdLog::SpdLog(const std::string& dir) {
     } else if (auto made = MakeDirectories(dir, 0700); !made) {
         problem = made.error().message;
     } else {
+        MakeDirectoryPrivate(dir);
+        spdlog::file_event_handlers handlers;
+        handlers.before_open = MakePrivate;
         try {
-            auto debugFile =
-                std::make_shared<spdlog::sinks::rotating_file_sink_mt>(dir + "/debug.log", kMaxFileBytes, kKeptFiles);
-            auto errorFile =
-                std::make_shared<spdlog::sinks::rotating_file_sink_mt>(dir + "/error.log", kMaxFileBytes, kKeptFiles);
+            auto debugFile = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(dir + "/debug.log", kMaxFileBytes,
+                                                                                    kKeptFiles, false, handlers);
+            auto errorFile = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(dir + "/error.log", kMaxFileBytes,
+                                                                                    kKeptFiles, false, handlers);
             errorFile->set_level(spdlog::level::warn);
             for (auto& file : {debugFile, errorFile}) {
                 file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");

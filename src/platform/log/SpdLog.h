@@ -17,8 +17,10 @@ std::string DefaultLogDir();
 
 class SpdLog final : public Log {
 public:
-    // Creates `dir` (0700) when missing. If it can't be made or the files
-    // can't be opened, logs go to the console only, after a warning saying why.
+    // Creates `dir` (0700) when missing; the log files are 0600. A directory
+    // or file that exists is narrowed to those modes when it is this user's.
+    // If it can't be made or the files can't be opened, logs go to the
+    // console only, after a warning saying why.
     explicit SpdLog(const std::string& dir = DefaultLogDir());
     ~SpdLog() override;
     SpdLog(const SpdLog&) = delete;

@@ -1,6 +1,7 @@
 #include "platform/storage/Directories.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -28,4 +29,12 @@ Result<void> MakeDirectories(const std::string& path, mode_t mode) {
     }
     if (path.back() == '/') return {};
     return MakeOne(path, mode);
+}
+
+Result<void> TightenIfOwned(int fd, mode_t mode, const std::string& path) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return Fail(fmt::format("cannot check the mode of {}: {}", path, std::strerror(errno)));
+    if (st.st_uid != geteuid() || (st.st_mode & 07777) == mode) return {};
+    if (fchmod(fd, mode) != 0) return Fail(fmt::format("cannot make {} private: {}", path, std::strerror(errno)));
+    return {};
 }

@@ -1,16 +1,22 @@
 #include "platform/storage/FileStorage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -35,13 +41,79 @@ Result<std::string> CheckName(std::string_view name) {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
+// Keeps a temporary name under NAME_MAX whatever the target's length.
+std::string_view TempStem(std::string_view target) { return target.substr(0, 200); }
+
 // Hidden, unique within this process and across processes (pid); O_EXCL
 // catches anything left over from a crash.
 std::string TempName(std::string_view target) {
     static std::atomic<unsigned> counter{0};
-    // Keep the whole name under NAME_MAX whatever the target's length.
-    std::string_view stem = target.substr(0, 200);
-    return fmt::format(".{}.tmp-{}-{}", stem, getpid(), counter.fetch_add(1));
+    return fmt::format(".{}.tmp-{}-{}", TempStem(target), getpid(), counter.fetch_add(1));
+}
+
+struct TempParts {
+    std::string_view stem;
+    pid_t pid = 0;
+};
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The parts of a name TempName could have made, or nothing for any other name.
+std::optional<TempParts> ParseTempName(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return std::nullopt;
+    std::size_t tmp = name.rfind(".tmp-");
+    if (tmp == std::string_view::npos || tmp < 2) return std::nullopt;
+    std::string_view numbers = name.substr(tmp + 5);
+    std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    std::string_view pidText = numbers.substr(0, dash);
+    if (!AllDigits(pidText) || !AllDigits(numbers.substr(dash + 1))) return std::nullopt;
+    TempParts parts{name.substr(1, tmp - 1)};
+    auto [end, ec] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), parts.pid);
+    if (ec != std::errc() || parts.pid <= 0) return std::nullopt;
+    return parts;
+}
+
+bool ProcessAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// No write takes this long; a temporary file this old is abandoned even when
+// its pid now names a live process (pids are reused).
+constexpr std::time_t kAbandonedAfterSeconds = 10 * 60;
+
+// The temporary files in `dirFd` that `pick` chooses among this user's
+// regular files; links and anything else are never touched.
+template <class Pick>
+std::vector<std::string> TempFiles(int dirFd, Pick pick) {
+    std::vector<std::string> names;
+    int listFd = dup(dirFd);
+    if (listFd < 0) return names;
+    DIR* dir = fdopendir(listFd);
+    if (dir == nullptr) {
+        close(listFd);
+        return names;
+    }
+    rewinddir(dir);  // the duplicate shares its offset with earlier listings
+    while (dirent* entry = readdir(dir)) {
+        std::string_view name = entry->d_name;
+        auto parts = ParseTempName(name);
+        if (!parts) continue;
+        struct stat st {};
+        if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+        if (pick(*parts, st)) names.emplace_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+int UnlinkAll(int dirFd, const std::vector<std::string>& names) {
+    int removed = 0;
+    for (const std::string& name : names)
+        if (unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
+    if (removed > 0) fsync(dirFd);
+    return removed;
 }
 
 }  // namespace
@@ -55,9 +127,28 @@ Result<FileStorage> FileStorage::Open(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
 
     if (auto made = MakeDirectories(dir, 0700); !made) return std::unexpected(made.error());
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Only the directory itself is made private: through a link, the mode of
+    // whatever it points at is not ours to change.
+    struct stat st {};
+    const bool link = lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW));
     if (fd < 0) return Fail(fmt::format("cannot open the data directory {}: {}", dir, ErrnoText(errno)));
-    return FileStorage(std::move(dir), fd);
+    if (!link) {
+        if (auto tightened = TightenIfOwned(fd, 0700, dir); !tightened) {
+            close(fd);
+            return std::unexpected(tightened.error());
+        }
+    }
+    FileStorage storage(std::move(dir), fd);
+    storage.RemoveStaleTemporaries();
+    return storage;
+}
+
+int FileStorage::RemoveStaleTemporaries() {
+    const std::time_t now = std::time(nullptr);
+    return UnlinkAll(dirFd_, TempFiles(dirFd_, [now](const TempParts& parts, const struct stat& st) {
+                         return !ProcessAlive(parts.pid) || now - st.st_mtime > kAbandonedAfterSeconds;
+                     }));
 }
 
 FileStorage::FileStorage(FileStorage&& other) noexcept
@@ -158,6 +249,9 @@ Result<void> FileStorage::Write(std::string_view name, std::string_view bytes) {
 Result<void> FileStorage::Delete(std::string_view name) {
     auto bare = CheckName(name);
     if (!bare) return std::unexpected(bare.error());
+    const std::string_view stem = TempStem(*bare);
+    UnlinkAll(dirFd_,
+              TempFiles(dirFd_, [stem](const TempParts& parts, const struct stat&) { return parts.stem == stem; }));
     if (unlinkat(dirFd_, bare->c_str(), 0) != 0) {
         if (errno == ENOENT) return {};
         return Fail(fmt::format("cannot delete {}: {}", PathOf(*bare), ErrnoText(errno)));

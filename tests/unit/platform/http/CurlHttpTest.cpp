@@ -32,8 +32,27 @@ struct Outcome {
 class CurlHttpTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        // The client has no business logging addresses, queries or bodies.
+        // The client logs only what a test expects; the others take their lines.
         for (auto& line : log.lines) ADD_FAILURE() << "unexpected log line: " << line.text;
+    }
+
+    // The log lines so far, which the test now answers for. None may show a
+    // query, a token or a body.
+    std::vector<MemoryLog::Line> TakeLog() {
+        std::vector<MemoryLog::Line> lines = std::move(log.lines);
+        log.lines.clear();
+        for (const auto& line : lines) {
+            EXPECT_EQ(line.text.find('?'), std::string::npos) << line.text;
+            EXPECT_EQ(line.text.find("token"), std::string::npos) << line.text;
+        }
+        return lines;
+    }
+    // Exactly one line was logged since the last look, a warning holding `text`.
+    void ExpectOneWarning(const std::string& text) {
+        auto lines = TakeLog();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, 'W') << lines[0].text;
+        EXPECT_NE(lines[0].text.find(text), std::string::npos) << lines[0].text << "\nlacks: " << text;
     }
 
     void Use(CurlHttpOptions options) { http = std::make_unique<CurlHttp>(log, std::move(options)); }
@@ -333,24 +352,32 @@ TEST_F(CurlHttpRedirectTest, OneRedirectTooManyFails) {
     EXPECT_TRUE(r.networkFailure);
     EXPECT_NE(r.error.find("more than 3 redirects"), std::string::npos) << r.error;
     EXPECT_EQ(server.RequestCount(), 4u);  // the fifth hop is never asked for
+    ExpectOneWarning("refused the redirect from " + Url("/hop/1/302") + " to " + Url("/hop/0/302") +
+                     ": more than 3 redirects");
 }
 
 TEST_F(CurlHttpRedirectTest, RedirectTargetsAreVettedLikeAddresses) {
     struct Case {
         std::string location;
         std::string error;
+        std::string logged;  // the target as the warning names it
     };
-    const Case cases[] = {{"http://192.0.2.1/Authenticate?token=t", "plain http is allowed only to loopback hosts"},
-                          {"ftp://127.0.0.1/", "only http:// and https:// URLs are supported"}};
+    const Case cases[] = {
+        {"http://192.0.2.1/Authenticate?token=t", "plain http is allowed only to loopback hosts",
+         "http://192.0.2.1/Authenticate"},
+        {"ftp://127.0.0.1/?token=t", "only http:// and https:// URLs are supported", "ftp://127.0.0.1/"},
+        {"http://user:token@192.0.2.1:8080/a?b=c#d", "plain http is allowed only to loopback hosts",
+         "http://192.0.2.1:8080/a"}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.location);
         std::string path = "/away/" + std::to_string(i);
         server.Get(path, [&c](const httplib::Request&, httplib::Response& res) { res.set_redirect(c.location, 302); });
-        HttpResponse r = Exchange(HttpMethod::Get, Url(path));
+        HttpResponse r = Exchange(HttpMethod::Get, Url(path + "?token=t"));
         EXPECT_TRUE(r.networkFailure);
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find("token"), std::string::npos);
+        ExpectOneWarning("refused the redirect from " + Url(path) + " to " + c.logged + ": " + c.error);
     }
 }
 
@@ -479,15 +506,67 @@ TEST_F(CurlHttpTest, HttpsVerifiesThePeer) {
         EXPECT_FALSE(r.networkFailure) << r.error;
         EXPECT_EQ(r.body, "sealed");
         // The certificate names 127.0.0.1 only.
-        r = Exchange(trusting, HttpMethod::Get, "https://localhost:" + port + "/secure");
+        EXPECT_TRUE(TakeLog().empty());
+        r = Exchange(trusting, HttpMethod::Get, "https://localhost:" + port + "/secure?token=t");
         EXPECT_TRUE(r.networkFailure);
         EXPECT_FALSE(r.error.empty());
+        // Someone may be in between: a warning, for the error log, with the reason.
+        ExpectOneWarning("TLS failure with https://localhost:" + port + "/secure: " + r.error);
     }
     // The system store alone does not know the test CA.
-    HttpResponse r = Exchange(*http, HttpMethod::Get, tlsServer.baseUrl() + "/secure");
+    HttpResponse r = Exchange(*http, HttpMethod::Get, tlsServer.baseUrl() + "/secure?token=t");
     EXPECT_TRUE(r.networkFailure);
     EXPECT_FALSE(r.error.empty());
+    ExpectOneWarning("TLS failure with " + tlsServer.baseUrl() + "/secure: " + r.error);
     EXPECT_EQ(tlsServer.RequestCount(), 1u);
+}
+
+// Once protected, an exchange stays protected: plain http to a loopback host
+// is fine when asked for directly, never as a redirect's downgrade.
+TEST_F(CurlHttpTest, HttpsNeverRedirectsToPlainHttp) {
+    TestCertificates certificates;
+    TestHttpServer tlsServer(certificates.tls());
+    CurlHttpOptions options;
+    options.caFile = certificates.caFile();
+    CurlHttp trusting(log, options);
+    const std::string tlsPort = std::to_string(tlsServer.port());
+    const std::string plainPort = std::to_string(server.port());
+    server.Get("/landing",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("plain", "text/plain"); });
+    tlsServer.Get("/landing",
+                  [](const httplib::Request&, httplib::Response& res) { res.set_content("sealed", "text/plain"); });
+
+    struct Case {
+        std::string location;
+        std::string body;  // empty: refused
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1:" + tlsPort + "/landing?token=t", "sealed"},
+        {"/landing?token=t", "sealed"},  // relative: same scheme
+        {"http://127.0.0.1:" + plainPort + "/landing?token=t", ""},
+        {"http://localhost:" + plainPort + "/landing?token=t", ""},
+        {"http://[::1]:" + plainPort + "/landing?token=t", ""},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.location);
+        std::string path = "/move/" + std::to_string(i);
+        tlsServer.Get(path,
+                      [&c](const httplib::Request&, httplib::Response& res) { res.set_redirect(c.location, 302); });
+        HttpResponse r = Exchange(trusting, HttpMethod::Get, tlsServer.baseUrl() + path + "?token=t");
+        if (!c.body.empty()) {
+            EXPECT_FALSE(r.networkFailure) << r.error;
+            EXPECT_EQ(r.body, c.body);
+            EXPECT_TRUE(TakeLog().empty());
+            continue;
+        }
+        EXPECT_TRUE(r.networkFailure);
+        EXPECT_EQ(r.error, "redirect refused: a redirect from https to plain http is never followed");
+        ExpectOneWarning("refused the redirect from " + tlsServer.baseUrl() + path + " to http://");
+    }
+    EXPECT_EQ(server.RequestCount(), 0u) << "the plain server is never reached";
+    // Asked for directly, plain http to loopback stays allowed.
+    EXPECT_EQ(Exchange(trusting, HttpMethod::Get, Url("/landing")).body, "plain");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "unit/platform/storage/TempDir.h"
 
 namespace {
@@ -28,6 +30,42 @@ TEST(SpdLog, DebugLogGetsEverythingErrorLogWarningsAndErrors) {
     struct stat st {};
     ASSERT_EQ(stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// The logs are this user's alone, whatever the umask, also when they existed.
+TEST(SpdLog, FilesArePrivate) {
+    TempDir tmp;
+    const std::string fresh = tmp / "fresh";
+    const mode_t oldMask = umask(0);
+    {
+        SpdLog log(fresh);
+        log.Error("line");
+    }
+    umask(oldMask);
+    for (const char* file : {"/debug.log", "/error.log"}) EXPECT_EQ(ModeOf(fresh + file), 0600u) << file;
+
+    const std::string old = tmp / "old";
+    std::filesystem::create_directories(old);
+    chmod(old.c_str(), 0755);
+    for (const char* file : {"/debug.log", "/error.log"}) {
+        WriteWholeFile(old + file, "earlier line\n");
+        chmod((old + file).c_str(), 0644);
+    }
+    {
+        SpdLog log(old);
+        log.Error("line");
+    }
+    EXPECT_EQ(ModeOf(old), 0700u);
+    for (const char* file : {"/debug.log", "/error.log"}) {
+        EXPECT_EQ(ModeOf(old + file), 0600u) << file;
+        EXPECT_NE(ReadWholeFile(old + file).find("earlier line"), std::string::npos) << "appended, not replaced";
+    }
 }
 
 TEST(SpdLog, FallsBackToTheConsoleWhenTheDirectoryCantBeMade) {

@@ -1,9 +1,12 @@
 #include "platform/storage/FileStorage.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -162,10 +165,133 @@ TEST(FileStorageOpen, CreatesParentsPrivately) {
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_EQ(r->Dir(), tmp / "a/b/c");
     for (const char* sub : {"a", "a/b", "a/b/c"}) EXPECT_EQ(ModeOf(tmp / sub), 0700u) << sub;
-    // Opening again leaves an existing directory as it is.
-    chmod((tmp / "a/b/c").c_str(), 0750);
-    ASSERT_TRUE(FileStorage::Open(tmp / "a/b/c"));
-    EXPECT_EQ(ModeOf(tmp / "a/b/c"), 0750u);
+}
+
+// Another user's uid for chown; only root may hand a file away.
+constexpr uid_t kOtherUid = 54321;
+
+bool GiveAway(const std::string& path) {
+    return lchown(path.c_str(), kOtherUid, kOtherUid) == 0;
+}
+
+TEST(FileStorageOpen, TightensAnExistingDirectoryOnlyWhenOurs) {
+    TempDir tmp;
+    std::filesystem::create_directories(tmp / "ours");
+    chmod((tmp / "ours").c_str(), 0755);
+    ASSERT_TRUE(FileStorage::Open(tmp / "ours"));
+    EXPECT_EQ(ModeOf(tmp / "ours"), 0700u);
+
+    // Through a link, the directory it points at keeps its mode.
+    std::filesystem::create_directories(tmp / "target");
+    chmod((tmp / "target").c_str(), 0755);
+    std::filesystem::create_directory_symlink(tmp / "target", tmp / "link");
+    auto viaLink = FileStorage::Open(tmp / "link");
+    ASSERT_TRUE(viaLink) << viaLink.error().message;
+    EXPECT_TRUE(viaLink->Write("f", "x"));
+    EXPECT_EQ(ModeOf(tmp / "target"), 0755u);
+
+    std::filesystem::create_directories(tmp / "theirs");
+    chmod((tmp / "theirs").c_str(), 0755);
+    if (!GiveAway(tmp / "theirs")) GTEST_SKIP() << "needs root to hand a directory to another user";
+    ASSERT_TRUE(FileStorage::Open(tmp / "theirs"));
+    EXPECT_EQ(ModeOf(tmp / "theirs"), 0755u);
+}
+
+// A pid that named a process a moment ago and names none now.
+pid_t DeadPid() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+void Age(const std::string& path, int seconds) {
+    struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Leftovers of writes killed before their rename: each is a whole save
+// record, token included, so the storage clears what is its own, and only that.
+class StaleTemporaries : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(tmp.path().empty());
+        std::filesystem::create_directories(Dir());
+        dead = std::to_string(DeadPid());
+        self = std::to_string(getpid());
+    }
+    std::string Dir() const { return tmp / "data"; }
+    std::string Put(const std::string& name, std::string_view bytes = "record with token") {
+        WriteWholeFile(Dir() + "/" + name, bytes);
+        return Dir() + "/" + name;
+    }
+
+    TempDir tmp;
+    std::string dead, self;
+};
+
+TEST_F(StaleTemporaries, OpenRemovesOnlyItsOwnAbandonedFiles) {
+    const std::set<std::string> removed{".data.bin.tmp-" + dead + "-0", ".Transactions.json.tmp-" + dead + "-17",
+                                        ".data.bin.tmp-" + self + "-900"};
+    for (const auto& name : removed) Put(name);
+    Age(Dir() + "/.data.bin.tmp-" + self + "-900", 3600);  // our pid, but far older than any write
+
+    const std::set<std::string> kept{
+        "data.bin",
+        ".data.bin.tmp-" + self + "-901",  // a write of a live process may still be running
+        ".data.bin.tmp-1-2",               // likewise: pid 1 is always alive
+        "data.bin.tmp-" + dead + "-0",     // not hidden: not ours
+        ".data.bin.tmp-" + dead,
+        ".data.bin.tmp-" + dead + "-",
+        ".data.bin.tmp-" + dead + "-1x",
+        ".data.bin.tmp-x" + dead + "-1",
+        ".data.bin.tmp-" + dead + "-1.bak",
+        ".tmp-" + dead + "-1",
+        ".data.bin.corrupt",
+    };
+    for (const auto& name : kept) Put(name);
+
+    // A link of the same pattern goes unfollowed and stays; so does its target.
+    Put("../outside", "keep");
+    std::filesystem::create_symlink(tmp / "outside", Dir() + "/.link.tmp-" + dead + "-3");
+    std::filesystem::create_directory(Dir() + "/.dir.tmp-" + dead + "-4");
+    const std::set<std::string> others{".link.tmp-" + dead + "-3", ".dir.tmp-" + dead + "-4"};
+    // The same pattern outside the directory is none of its business.
+    WriteWholeFile(tmp / (".data.bin.tmp-" + dead + "-5"), "x");
+
+    auto storage = FileStorage::Open(Dir());
+    ASSERT_TRUE(storage) << storage.error().message;
+
+    std::set<std::string> expected = kept;
+    expected.insert(others.begin(), others.end());
+    EXPECT_EQ(Entries(Dir()), expected);
+    EXPECT_EQ(ReadWholeFile(tmp / "outside"), "keep");
+    EXPECT_TRUE(std::filesystem::exists(tmp / (".data.bin.tmp-" + dead + "-5")));
+}
+
+TEST_F(StaleTemporaries, AnotherUsersFileStays) {
+    const std::string theirs = Put(".data.bin.tmp-" + dead + "-0");
+    if (!GiveAway(theirs)) GTEST_SKIP() << "needs root to hand a file to another user";
+    ASSERT_TRUE(FileStorage::Open(Dir()));
+    EXPECT_TRUE(std::filesystem::exists(theirs));
+}
+
+TEST_F(StaleTemporaries, DeleteTakesTheFilesTemporariesWithIt) {
+    auto storage = FileStorage::Open(Dir());
+    ASSERT_TRUE(storage) << storage.error().message;
+    ASSERT_TRUE(storage->Write("data.bin", "current"));
+    // Left by processes that may still run: log-out removes them all the same.
+    Put(".data.bin.tmp-" + self + "-900");
+    Put(".data.bin.tmp-1-2");
+    Put(".Giveaways.txt.tmp-1-2");
+    Put(".data.bin.x.tmp-1-2");
+
+    ASSERT_TRUE(storage->Delete("/data.bin"));
+    EXPECT_EQ(Entries(Dir()), (std::set<std::string>{".Giveaways.txt.tmp-1-2", ".data.bin.x.tmp-1-2"}));
+    // Also when the file itself is gone already.
+    Put(".data.bin.tmp-1-3");
+    ASSERT_TRUE(storage->Delete("data.bin"));
+    EXPECT_EQ(Entries(Dir()), (std::set<std::string>{".Giveaways.txt.tmp-1-2", ".data.bin.x.tmp-1-2"}));
 }
 
 TEST(FileStorageOpen, RefusesWhatIsNotADirectory) {
