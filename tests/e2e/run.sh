@@ -100,8 +100,12 @@ if grep -q '^# with-server' "$script"; then
   mkdir -p "$server_dir"
   sed -e 's/^admin_access_code = .*/admin_access_code = "e2e-admin-code"/' \
       -e 's/^password_iterations = .*/password_iterations = 1000/' server.example.toml >"$server_dir/settings.toml"
+  # The files exist before the server starts: its redirections are opened in
+  # the child, which may not have run yet when the first look below happens.
+  : >"$server_dir/out"
+  : >"$server_dir/log"
   "$server" --settings "$server_dir/settings.toml" --port 0 --db "$server_dir/backend.db" \
-    >"$server_dir/out" 2>"$server_dir/log" &
+    >>"$server_dir/out" 2>>"$server_dir/log" &
   server_pid=$!
   port=""
   for _ in $(seq 1 100); do
