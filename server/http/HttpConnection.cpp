@@ -76,10 +76,15 @@ void HttpConnection::StopFromLoop() {
     switch (state_) {
         case State::Idle:
         case State::Reading:
-        case State::Lingering: Close(); break;
-        case State::Writing: stream_.expires_after(kLingerWhileStopping); break;
+        case State::Lingering:
+            Close();
+            break;
+        case State::Writing:
+            stream_.expires_after(kLingerWhileStopping);
+            break;
         case State::Handling:
-        case State::Closed: break;
+        case State::Closed:
+            break;
     }
 }
 
@@ -103,9 +108,8 @@ void HttpConnection::ReadRequest() {
     parser_->header_limit(static_cast<std::uint32_t>(server_.options().maxHeadBytes));
     parser_->body_limit(server_.options().maxBodyBytes);
     stream_.expires_after(server_.options().requestTimeout);
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        self->OnRequest(ec);
-    });
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRequest(ec); });
 }
 
 void HttpConnection::OnRequest(beast::error_code ec) {
@@ -149,9 +153,8 @@ void HttpConnection::Dispatch() {
     WorkerPool::Task task{
         [self, work, request = std::move(request)]() mutable {
             RouteResponse response = self->server_.Respond(request);
-            asio::post(self->loop_.context, [self, response = std::move(response)]() mutable {
-                self->Answer(std::move(response), false);
-            });
+            asio::post(self->loop_.context,
+                       [self, response = std::move(response)]() mutable { self->Answer(std::move(response), false); });
         },
         [self, work] { asio::post(self->loop_.context, [self] { self->Answer(Overloaded(), true); }); },
     };

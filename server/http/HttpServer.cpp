@@ -31,7 +31,8 @@ HttpServer::~HttpServer() {
 Result<int> HttpServer::Bind(const std::string& address, int port) {
     boost::system::error_code ec;
     tcp::resolver resolver(loops_[0]->context);
-    auto found = resolver.resolve(address, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+    auto found =
+        resolver.resolve(address, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (ec || found.empty()) return Fail(fmt::format("cannot listen on {}:{}: {}", address, port, ec.message()));
     tcp::endpoint endpoint = found.begin()->endpoint();
     auto& acceptor = loops_[0]->acceptor.emplace(loops_[0]->context);
@@ -81,9 +82,10 @@ void HttpServer::Accept() {
 }
 
 void HttpServer::Run() {
-    if (loops_[0]->acceptor) asio::post(loops_[0]->context, [this] {
-        if (!stopping_) Accept();
-    });
+    if (loops_[0]->acceptor)
+        asio::post(loops_[0]->context, [this] {
+            if (!stopping_) Accept();
+        });
     std::vector<std::thread> threads;
     for (auto& loop : loops_) {
         threads.emplace_back([this, &loop] {

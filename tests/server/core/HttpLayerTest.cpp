@@ -50,8 +50,9 @@ public:
         std::string got;
         pollfd ready{fd_, POLLIN, 0};
         auto end = Clock::now() + wait;
-        while (!closed && ::poll(&ready, 1, static_cast<int>(std::max<long>(
-                                                  0, std::chrono::duration_cast<milliseconds>(end - Clock::now()).count()))) > 0) {
+        while (!closed && ::poll(&ready, 1,
+                                 static_cast<int>(std::max<long>(
+                                     0, std::chrono::duration_cast<milliseconds>(end - Clock::now()).count()))) > 0) {
             char chunk[4096];
             ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
             if (n <= 0) {
@@ -111,8 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SlowCase{"head", "GET /ip HTTP/1.1\r\nHost: x\r\nX-Slow: ", 'a'},
                       SlowCase{"body", "POST /Authenticate HTTP/1.1\r\nHost: x\r\nContent-Length: 5000\r\n\r\n", 'a'},
                       SlowCase{"request line", "G", 'E'}),
-    [](const auto& info) { return std::string(info.param.name) == "request line" ? std::string("requestLine")
-                                                                                    : std::string(info.param.name); });
+    [](const auto& info) {
+        return std::string(info.param.name) == "request line" ? std::string("requestLine")
+                                                              : std::string(info.param.name);
+    });
 
 TEST_F(HttpLayerTest, AKeptAliveConnectionIsClosedAfterItsIdleTime) {
     Socket socket(server->port());
@@ -129,9 +132,10 @@ TEST_F(HttpLayerTest, AKeptAliveConnectionIsClosedAfterItsIdleTime) {
 
 TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInOrder) {
     Socket socket(server->port());
-    ASSERT_TRUE(socket.Send("GET /ip HTTP/1.1\r\nHost: x\r\n\r\n"
-                            "GET /no/such/path HTTP/1.1\r\nHost: x\r\n\r\n"
-                            "GET /Authenticate?intent=Nope HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    ASSERT_TRUE(
+        socket.Send("GET /ip HTTP/1.1\r\nHost: x\r\n\r\n"
+                    "GET /no/such/path HTTP/1.1\r\nHost: x\r\n\r\n"
+                    "GET /Authenticate?intent=Nope HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
     std::string all;
     while (!socket.closed) all += socket.Read(milliseconds(2000));
     std::size_t ip = all.find("\r\n\r\n127.0.0.1");
