@@ -26,6 +26,8 @@ HttpServer::HttpServer(const RouteTable& routes, ServerLog& log, HttpServerOptio
 HttpServer::~HttpServer() {
     Stop();
     pool_.Join();
+    // Connections still queued in a loop give their places back to limits_.
+    loops_.clear();
 }
 
 Result<int> HttpServer::Bind(const std::string& address, int port) {
