@@ -1,6 +1,9 @@
 #include "server/BackendServer.h"
 
-#include <sys/socket.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <thread>
 
 #include <chrono>
 #include <ctime>
@@ -11,13 +14,28 @@
 
 namespace {
 
-// cpp-httplib's defaults would distort every figure: Nagle on, keep-alive
-// ending after 5 requests, a listen backlog of 5, a worker pool smaller than
-// the clients a load test opens.
-constexpr int kBacklog = 512;
-constexpr std::size_t kWorkers = 64;
-constexpr std::size_t kPoolConnections = kWorkers;  // no worker ever waits for one
-constexpr std::size_t kMaxBody = 64 * 1024;         // requests carry their arguments in the query
+// Every worker holds at most one database connection at a time.
+constexpr std::size_t kMostWorkers = 64;
+
+HttpServerOptions OptionsOf(const ServerSettings& settings) {
+    HttpServerOptions options;
+    std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    options.requestTimeout = std::chrono::milliseconds(settings.request_timeout_ms);
+    options.idleTimeout = std::chrono::milliseconds(settings.idle_timeout_ms);
+    options.maxConnections = static_cast<std::size_t>(settings.max_connections);
+    // Descriptors beyond the limit would make accept() fail for everyone.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128)
+        options.maxConnections = std::min<std::size_t>(options.maxConnections, files.rlim_cur - 128);
+    options.maxConnectionsPerAddress = static_cast<std::size_t>(settings.max_connections_per_address);
+    options.ioThreads = settings.io_threads > 0 ? static_cast<std::size_t>(settings.io_threads) : cores;
+    options.workers = settings.workers > 0 ? static_cast<std::size_t>(settings.workers) : 2 * cores;
+    options.workers = std::min(options.workers, kMostWorkers);
+    options.maxQueuedRequests = static_cast<std::size_t>(settings.max_queued_requests);
+    // Requests carry their arguments in the query.
+    options.maxBodyBytes = 64 * 1024;
+    return options;
+}
 
 std::int64_t UnixNow() {
     return static_cast<std::int64_t>(std::time(nullptr));
@@ -29,7 +47,7 @@ BackendServer::BackendServer(const ServerSettings& settings, ServerLog& log)
     : settings_(settings), log_(log), validator_(settings.signing_key) {}
 
 BackendServer::~BackendServer() {
-    Stop();
+    if (http_) http_->Stop();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -40,7 +58,8 @@ Result<std::unique_ptr<BackendServer>> BackendServer::Create(const ServerSetting
     auto opened = OpenBackendDatabase(path, server->settings_);
     if (!opened) return Failure(opened.error());
     opened->reset();
-    auto pool = db::Pool::Open(path, kPoolConnections);
+    HttpServerOptions options = OptionsOf(server->settings_);
+    auto pool = db::Pool::Open(path, options.workers);
     if (!pool) return Failure(pool.error());
     server->pool_ = std::move(*pool);
     server->context_.reset(
@@ -49,60 +68,31 @@ Result<std::unique_ptr<BackendServer>> BackendServer::Create(const ServerSetting
         if (module.registerIntents) module.registerIntents(server->intents_);
     server->endpoint_ = std::make_unique<Endpoint>(*server->context_, server->intents_);
 
-    httplib::Server& http = server->http_;
-    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive_max_count(100000);
-    // An idle kept-alive connection holds its worker, and a stop waits for
-    // it, up to this long.
-    http.set_keep_alive_timeout(1);
-    http.set_read_timeout(10);
-    http.set_write_timeout(10);
-    http.set_payload_max_length(kMaxBody);
-    http.set_socket_options([raw = server.get()](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        raw->listenSocket_ = sock;
-    });
-    auto endpoint = [raw = server.get()](const httplib::Request& request, httplib::Response& response) {
+    auto endpoint = [raw = server.get()](const RouteRequest& request, RouteResponse& response) {
         raw->endpoint_->Handle(request, response);
     };
-    http.Get("/Authenticate", endpoint);
-    http.Post("/Authenticate", endpoint);
+    server->routes_.Get("/Authenticate", endpoint);
+    server->routes_.Post("/Authenticate", endpoint);
     for (const ServerModule& module : Modules())
-        if (module.registerRoutes) module.registerRoutes(http, *server->context_);
-    http.set_exception_handler(
-        [&log](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
-            log.Error(fmt::format("{} {} failed with an exception", request.method, request.path));
-            response.status = 500;
-            response.set_content(R"({"code":"serverError","data":""})", "application/json");
-        });
-    http.set_error_handler([&log](const httplib::Request& request, httplib::Response& response) {
-        if (response.status == 404) {
-            log.Warning(fmt::format("{} {} -> 404", request.method, request.path));
-            response.set_content("not found", "text/plain");
-        }
-    });
+        if (module.registerRoutes) module.registerRoutes(server->routes_, *server->context_);
+    server->http_ = std::make_unique<HttpServer>(server->routes_, log, options);
     return server;
 }
 
 Result<int> BackendServer::Bind() {
-    int port = settings_.port == 0 ? http_.bind_to_any_port(settings_.bind)
-                                   : (http_.bind_to_port(settings_.bind, settings_.port) ? settings_.port : -1);
-    if (port <= 0) return Fail(fmt::format("cannot listen on {}:{}", settings_.bind, settings_.port));
-    // Listening again on a listening socket only raises its backlog.
-    if (listenSocket_ >= 0) ::listen(listenSocket_, kBacklog);
-    port_ = port;
+    auto port = http_->Bind(settings_.bind, settings_.port);
+    if (!port) return port;
+    port_ = *port;
     if (context_->publicUrl.empty()) {
         bool v6 = settings_.bind.find(':') != std::string::npos;
-        context_->publicUrl = v6 ? fmt::format("http://[{}]:{}", settings_.bind, port)
-                                 : fmt::format("http://{}:{}", settings_.bind, port);
+        context_->publicUrl = v6 ? fmt::format("http://[{}]:{}", settings_.bind, port_)
+                                 : fmt::format("http://{}:{}", settings_.bind, port_);
     }
-    return port;
+    return port_;
 }
 
 void BackendServer::Serve() {
-    http_.listen_after_bind();
+    http_->Run();
 }
 
 Result<int> BackendServer::Start() {
@@ -110,7 +100,7 @@ Result<int> BackendServer::Start() {
     if (!port) return port;
     thread_ = std::thread([this] { Serve(); });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!http_.is_running()) {
+    while (!http_->running()) {
         if (std::chrono::steady_clock::now() > deadline) return Fail("the server did not start");
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -118,5 +108,5 @@ Result<int> BackendServer::Start() {
 }
 
 void BackendServer::Stop() {
-    http_.stop();
+    http_->Stop();
 }

@@ -1,11 +1,8 @@
 #pragma once
 // The local backend as an object: the database pool, the intent table, the
-// endpoint and every module's paths on one cpp-httplib server. main() runs
-// one; the tests run one in-process on a free loopback port.
+// endpoint and every module's paths on one HTTP server. main() runs one; the
+// tests run one in-process on a free loopback port.
 
-#include <httplib.h>
-
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +15,8 @@
 #include "server/ServerLog.h"
 #include "server/ServerSettings.h"
 #include "server/db/Database.h"
+#include "server/http/HttpServer.h"
+#include "server/http/RouteTable.h"
 
 class BackendServer {
 public:
@@ -48,8 +47,8 @@ private:
     std::unique_ptr<ServerContext> context_;
     IntentTable intents_;
     std::unique_ptr<Endpoint> endpoint_;
-    httplib::Server http_;
-    std::atomic<int> listenSocket_{-1};
+    RouteTable routes_;
+    std::unique_ptr<HttpServer> http_;
     std::thread thread_;
     int port_ = -1;
 };

@@ -86,15 +86,15 @@ Reply Endpoint::Decide(std::string_view query, HttpMethod method, const std::str
     return std::move(*reply);
 }
 
-void Endpoint::Handle(const httplib::Request& request, httplib::Response& response) const {
+void Endpoint::Handle(const RouteRequest& request, RouteResponse& response) const {
     Reply reply;
     if (request.method == "GET" || request.method == "POST") {
         reply = Answer(QueryOf(request.target), request.method == "GET" ? HttpMethod::Get : HttpMethod::Post,
-                       request.remote_addr);
+                       request.clientAddress);
     } else {
         context_.log.Warning(fmt::format("{} {} refused: wrong method", request.method, request.path));
         reply = Reply::Word(Words::kInvalidRequest);
     }
     response.status = reply.status;
-    response.set_content(ReplyBody(reply), "application/json");
+    response.SetContent(ReplyBody(reply), "application/json");
 }

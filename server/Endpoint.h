@@ -4,16 +4,16 @@
 // token matched to an account, and then handed to the intent's handler. The
 // answer is always {"code", "data"}; refusals carry a status word.
 
-#include <httplib.h>
-
 #include "server/Module.h"
+#include "server/http/RouteRequest.h"
+#include "server/http/RouteResponse.h"
 
 class Endpoint {
 public:
     Endpoint(ServerContext& context, const IntentTable& table) : context_(context), table_(table) {}
 
     // The method must be the one the catalogue gives the intent.
-    void Handle(const httplib::Request& request, httplib::Response& response) const;
+    void Handle(const RouteRequest& request, RouteResponse& response) const;
 
     // The same without HTTP, for tests and benchmarks: the raw query text
     // (after "?") and the method; returns the reply.

@@ -9,14 +9,13 @@
 #include <span>
 #include <string_view>
 
-#include <httplib.h>
-
 #include "net/Intents.h"
 #include "platform/Error.h"
 #include "server/Reply.h"
 #include "server/ServerContext.h"
 #include "server/core/Accounts.h"
 #include "server/db/Database.h"
+#include "server/http/RouteTable.h"
 
 // One request to "/Authenticate", already matched to its form and with its
 // signature checked.
@@ -52,7 +51,7 @@ struct ServerModule {
     std::function<Result<void>(db::Connection&, const ServerSettings&)> seed;
     std::function<void(IntentTable&)> registerIntents;
     // Paths other than "/Authenticate".
-    std::function<void(httplib::Server&, ServerContext&)> registerRoutes;
+    std::function<void(RouteTable&, ServerContext&)> registerRoutes;
 };
 
 // Every module, in the order their schemas and seeds run.

@@ -56,7 +56,36 @@ Result<void> ReadText(const toml::table& table, std::string_view table_name, con
     return {};
 }
 
+struct NumberKey {
+    const char* name;
+    std::int64_t least, most;
+    int ServerSettings::*field;
+};
+const NumberKey kServerNumbers[] = {
+    {"request_timeout_ms", 100, 600'000, &ServerSettings::request_timeout_ms},
+    {"idle_timeout_ms", 100, 3'600'000, &ServerSettings::idle_timeout_ms},
+    {"max_connections", 1, 1'000'000, &ServerSettings::max_connections},
+    {"max_connections_per_address", 1, 1'000'000, &ServerSettings::max_connections_per_address},
+    {"io_threads", 0, 256, &ServerSettings::io_threads},
+    {"workers", 0, 256, &ServerSettings::workers},
+    {"max_queued_requests", 1, 1'000'000, &ServerSettings::max_queued_requests},
+};
+
+bool IsNumberKey(std::string_view name) {
+    for (const NumberKey& key : kServerNumbers)
+        if (name == key.name) return true;
+    return false;
+}
+
 Result<void> ReadServer(const toml::table& server, ServerSettings& s, std::vector<std::string>& warnings) {
+    for (const NumberKey& key : kServerNumbers) {
+        const toml::node* node = server.get(key.name);
+        if (!node) continue;
+        auto value = node->value<std::int64_t>();
+        if (!value || *value < key.least || *value > key.most)
+            return Fail(fmt::format("server.{} must be a whole number from {} to {}", key.name, key.least, key.most));
+        s.*key.field = static_cast<int>(*value);
+    }
     for (const TextKey& key : kServerTexts)
         if (auto read = ReadText(server, "server", key.name, key.field(s)); !read) return read;
     if (const toml::node* port = server.get("port")) {
@@ -80,7 +109,8 @@ Result<void> ReadServer(const toml::table& server, ServerSettings& s, std::vecto
     }
     for (auto& [key, value] : server) {
         std::string_view name = key.str();
-        bool known = name == "port" || name == "password_iterations" || EconomyMember(s.economy, name) != nullptr;
+        bool known = name == "port" || name == "password_iterations" || IsNumberKey(name) ||
+                     EconomyMember(s.economy, name) != nullptr;
         for (const TextKey& text : kServerTexts) known = known || name == text.name;
         if (!known) warnings.push_back(fmt::format("unknown setting server.{:?} ignored", name));
     }

@@ -41,6 +41,19 @@ struct ServerSettings {
     // PBKDF2-HMAC-SHA256 rounds for stored passwords (new ones; each stored
     // hash names its own count, so a change never locks anyone out).
     int password_iterations = 100000;
+    // The HTTP layer's limits. A request's head and body must arrive within
+    // request_timeout_ms of its first byte; a kept-alive connection may wait
+    // idle_timeout_ms for its next request. A connection over either
+    // connection limit is closed at once. Workers run the handlers; a request
+    // that finds max_queued_requests waiting is answered 503. 0 threads: as
+    // many I/O loops as cores, twice as many workers (at most 64).
+    int request_timeout_ms = 10000;
+    int idle_timeout_ms = 5000;
+    int max_connections = 10000;
+    int max_connections_per_address = 2000;
+    int io_threads = 0;
+    int workers = 0;
+    int max_queued_requests = 4096;
     EconomySettings economy;
     struct Providers {
         std::string adgem_app_id;

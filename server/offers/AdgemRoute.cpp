@@ -61,7 +61,7 @@ std::string OfferJson(const ServerContext& ctx, const CatalogueOffer& o, const s
 
 }  // namespace
 
-void ServeAdgem(ServerContext& ctx, const httplib::Request& request, httplib::Response& response) {
+void ServeAdgem(ServerContext& ctx, const RouteRequest& request, RouteResponse& response) {
     auto query = FeedQuery::Read(request.target);
     if (!query)
         return AnswerFeed(ctx, response, kFeed, 400, ErrorBody("Malformed request"), "application/json",

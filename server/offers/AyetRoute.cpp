@@ -54,7 +54,7 @@ AyetFeed::OfferAyet ToWire(const ServerContext& ctx, const CatalogueOffer& o, st
 
 }  // namespace
 
-void ServeAyet(ServerContext& ctx, const httplib::Request& request, httplib::Response& response) {
+void ServeAyet(ServerContext& ctx, const RouteRequest& request, RouteResponse& response) {
     std::string_view placement = std::string_view(request.path).substr(kPlacementPath.size());
     if (!SameCredential(placement, ctx.settings.providers.ayet_placement_id))
         return AnswerFeed(ctx, response, kFeed, 404, ErrorBody("Placement not found"), "application/json",

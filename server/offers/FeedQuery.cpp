@@ -13,7 +13,7 @@ std::optional<FeedQuery> FeedQuery::Read(std::string_view target) {
     std::size_t mark = target.find('?');
     std::string_view query = mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
     if (std::size_t hash = query.find('#'); hash != std::string_view::npos) query = query.substr(0, hash);
-    // The providers' own decoding, not httplib's, which turns "+" into a space.
+    // The providers' own decoding, not a generic URL decoder's, which turns "+" into a space.
     auto pairs = QueryText::Decode(query);
     if (!pairs) return std::nullopt;
     FeedQuery read;
@@ -35,10 +35,10 @@ bool SameCredential(std::string_view received, std::string_view expected) {
     return received.empty() || CRYPTO_memcmp(received.data(), expected.data(), received.size()) == 0;
 }
 
-void AnswerFeed(ServerContext& ctx, httplib::Response& response, std::string_view feed, int status, std::string body,
+void AnswerFeed(ServerContext& ctx, RouteResponse& response, std::string_view feed, int status, std::string body,
                 const char* contentType, std::string_view detail) {
     response.status = status;
-    response.set_content(std::move(body), contentType);
+    response.SetContent(std::move(body), contentType);
     if (status >= 400)
         ctx.log.Warning(fmt::format("{} feed -> {} ({})", feed, status, detail));
     else

@@ -2,7 +2,8 @@
 // What the provider feed routes share: their query read as the providers
 // read it, the credential check and the answer with its log line.
 
-#include <httplib.h>
+#include "server/http/RouteRequest.h"
+#include "server/http/RouteResponse.h"
 
 #include <map>
 #include <optional>
@@ -33,7 +34,7 @@ bool SameCredential(std::string_view received, std::string_view expected);
 
 // Sets the answer and logs "<feed> feed -> <status> (<detail>)"; a status of
 // 400 or more logs a warning naming `detail` as the reason.
-void AnswerFeed(ServerContext& ctx, httplib::Response& response, std::string_view feed, int status, std::string body,
+void AnswerFeed(ServerContext& ctx, RouteResponse& response, std::string_view feed, int status, std::string body,
                 const char* contentType, std::string_view detail);
 
 }  // namespace offers

@@ -12,8 +12,8 @@
 namespace offers {
 namespace {
 
-void ServePicture(ServerContext& ctx, PictureCache& cache, const httplib::Request& request,
-                  httplib::Response& response) {
+void ServePicture(ServerContext& ctx, PictureCache& cache, const RouteRequest& request,
+                  RouteResponse& response) {
     std::string name = request.matches[1];
     bool gif = request.matches[2] == "gif";
     auto picture = cache.Get(name + (gif ? ".gif" : ".png"), [&]() -> Result<std::string> {
@@ -23,20 +23,20 @@ void ServePicture(ServerContext& ctx, PictureCache& cache, const httplib::Reques
     if (!picture) {
         ctx.log.Error(fmt::format("picture {} failed: {}", name, picture.error().message));
         response.status = 500;
-        response.set_content("cannot make the picture", "text/plain");
+        response.SetContent("cannot make the picture", "text/plain");
         return;
     }
     response.status = 200;
     // The picture of a name never changes.
-    response.set_header("Cache-Control", "public, max-age=86400");
-    response.set_content(**picture, gif ? "image/gif" : "image/png");
+    response.SetHeader("Cache-Control", "public, max-age=86400");
+    response.SetContent(**picture, gif ? "image/gif" : "image/png");
 }
 
 }  // namespace
 
-void RegisterRoutes(httplib::Server& http, ServerContext& ctx) {
-    auto feed = [&ctx](void (*serve)(ServerContext&, const httplib::Request&, httplib::Response&)) {
-        return [&ctx, serve](const httplib::Request& request, httplib::Response& response) {
+void RegisterRoutes(RouteTable& http, ServerContext& ctx) {
+    auto feed = [&ctx](void (*serve)(ServerContext&, const RouteRequest&, RouteResponse&)) {
+        return [&ctx, serve](const RouteRequest& request, RouteResponse& response) {
             serve(ctx, request, response);
         };
     };
@@ -46,14 +46,14 @@ void RegisterRoutes(httplib::Server& http, ServerContext& ctx) {
     http.Get("/v2/device/register/true", feed(ServePollfish));
 
     // The caller's address as plain text, as a public-IP service answers.
-    http.Get("/ip", [&ctx](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(request.remote_addr, "text/plain");
+    http.Get("/ip", [&ctx](const RouteRequest& request, RouteResponse& response) {
+        response.SetContent(request.clientAddress, "text/plain");
         ctx.log.Info("ip lookup -> 200");
     });
 
     auto cache = std::make_shared<PictureCache>();
     http.Get(R"(/img/([A-Za-z0-9_-]{1,64})\.(png|gif))",
-             [&ctx, cache](const httplib::Request& request, httplib::Response& response) {
+             [&ctx, cache](const RouteRequest& request, RouteResponse& response) {
                  ServePicture(ctx, *cache, request, response);
              });
 }

@@ -2,12 +2,12 @@
 // The offers module's paths beside "/Authenticate": the provider feeds, the
 // public-IP lookup and the pictures.
 
-#include <httplib.h>
+#include "server/http/RouteTable.h"
 
 #include "server/ServerContext.h"
 
 namespace offers {
 
-void RegisterRoutes(httplib::Server& http, ServerContext& ctx);
+void RegisterRoutes(RouteTable& http, ServerContext& ctx);
 
 }  // namespace offers

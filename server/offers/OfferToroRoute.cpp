@@ -47,7 +47,7 @@ OfferToroFeed::OfferToro ToWire(const ServerContext& ctx, const CatalogueOffer& 
 
 }  // namespace
 
-void ServeOfferToro(ServerContext& ctx, const httplib::Request& request, httplib::Response& response) {
+void ServeOfferToro(ServerContext& ctx, const RouteRequest& request, RouteResponse& response) {
     auto query = FeedQuery::Read(request.target);
     if (!query)
         return AnswerFeed(ctx, response, kFeed, 400, ErrorBody("Malformed request"), "application/json",

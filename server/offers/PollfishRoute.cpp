@@ -32,7 +32,7 @@ PollfishFeed::Survey ToWire(const CatalogueOffer& o, const std::string& requestU
 
 }  // namespace
 
-void ServePollfish(ServerContext& ctx, const httplib::Request& request, httplib::Response& response) {
+void ServePollfish(ServerContext& ctx, const RouteRequest& request, RouteResponse& response) {
     auto query = FeedQuery::Read(request.target);
     if (!query) return AnswerFeed(ctx, response, kFeed, 400, "Bad request", "text/plain", "malformed query");
     auto record = query->Value("json");
