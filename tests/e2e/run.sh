@@ -10,6 +10,9 @@
 #   # save-json: FILE       start with the save file written from fixtures/FILE by quillmark-inspect
 #   # data-file: SRC DEST   copy fixtures/SRC into the data directory as DEST (side files, broken files)
 #   # virtual-clock         run with --virtual-clock 1700000000
+#   # virtual-clock: UNIX   run with --virtual-clock UNIX
+#   # time-zone: TZ         the app's time zone (a TZ value); UTC without it, so the local hour
+#                           under a virtual clock is the same on every machine
 #   # expect-output: REGEX  a line of the output must match (grep -E)
 #   # expect-file: NAME REGEX   after the run, the data directory's file NAME must match (grep -E)
 #   # with-server           start quillmark-server on a free loopback port with a fresh database
@@ -149,7 +152,14 @@ done < <(sed -n 's/^# save-json: //p' "$script")
 while read -r src dest; do
   cp "$here/fixtures/$src" "$data/$dest"
 done < <(sed -n 's/^# data-file: //p' "$script")
-grep -q '^# virtual-clock' "$script" && args+=(--virtual-clock 1700000000)
+virtual_start=$(sed -n 's/^# virtual-clock: *\([0-9][0-9]*\) *$/\1/p' "$script" | head -n 1)
+if [ -n "$virtual_start" ]; then
+  args+=(--virtual-clock "$virtual_start")
+elif grep -q '^# virtual-clock' "$script"; then
+  args+=(--virtual-clock 1700000000)
+fi
+time_zone=$(sed -n 's/^# time-zone: *//p' "$script" | head -n 1)
+time_zone="${time_zone:-UTC0}"
 
 # One run of the app on the script's lines FIRST..LAST; the other lines are
 # blanked so the driver reports the script's own line numbers. A part without
@@ -159,7 +169,7 @@ run_app() {
   local first="$1" last="$2" part="$data/part.qms" code=0
   awk -v first="$first" -v last="$last" '{ print (NR >= first && NR <= last) ? $0 : "" }' "$script" >"$part"
   grep -Eq '^[[:space:]]*[^#[:space:]]' "$part" || return 0
-  XDG_STATE_HOME="$data/state" "$app" "${args[@]}" --script "$part" | tee -a "$out" || code=$?
+  TZ="$time_zone" XDG_STATE_HOME="$data/state" "$app" "${args[@]}" --script "$part" | tee -a "$out" || code=$?
   if [ "$code" -ne 0 ] && [ "$status" -eq 0 ]; then status="$code"; fi
 }
 
