@@ -21,6 +21,9 @@
 #                           code is "e2e-admin-code" too. The server is stopped with SIGTERM at the
 #                           end and must exit cleanly; its log is printed when anything failed.
 #   # with-dead-backend     point every 127.0.0.1:8340 address at a loopback port nobody listens on
+#   # window                run the script in the app window (under xvfb-run when there is no
+#                           display) instead of headless; every `screenshot FILE` of the script
+#                           must then have written FILE (a non-empty PNG)
 # Lines that split the script into several runs of the app on the same data
 # directory (and the same server); the lines between two of them are one run's
 # script (a part without a command starts no run), and FAIL lines keep the
@@ -144,7 +147,21 @@ elif grep -q '^# with-dead-backend' "$script"; then
   client_settings "127.0.0.1:$dead"
 fi
 
-args=(--headless --data-dir "$data" --settings "$settings")
+shots="$data/shots"
+mkdir -p "$shots"
+window=""
+grep -q '^# window' "$script" && window=1
+if [ -n "$window" ]; then
+  args=(--data-dir "$data" --settings "$(readlink -f "$settings")")
+  # Mesa's GL driver keeps allocations to the end of the process.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  launcher=()
+  [ -n "${DISPLAY:-}" ] || launcher=(xvfb-run -a -s "-screen 0 1024x1024x24")
+  app="$(readlink -f "$app")"
+else
+  args=(--headless --data-dir "$data" --settings "$settings")
+  launcher=()
+fi
 grep -q '^# with-save-file' "$script" && cp "$here/default-save.bin" "$data/data.bin"
 while read -r json; do
   "$inspect" save --from-json "$here/fixtures/$json" --out "$data/data.bin"
@@ -169,7 +186,11 @@ run_app() {
   local first="$1" last="$2" part="$data/part.qms" code=0
   awk -v first="$first" -v last="$last" '{ print (NR >= first && NR <= last) ? $0 : "" }' "$script" >"$part"
   grep -Eq '^[[:space:]]*[^#[:space:]]' "$part" || return 0
-  TZ="$time_zone" XDG_STATE_HOME="$data/state" "$app" "${args[@]}" --script "$part" | tee -a "$out" || code=$?
+  # In the window, screenshots are written relative to the working directory.
+  local dir="."
+  [ -n "$window" ] && dir="$shots"
+  (cd "$dir" && TZ="$time_zone" XDG_STATE_HOME="$data/state" "${launcher[@]}" "$app" "${args[@]}" --script "$part") |
+    tee -a "$out" || code=$?
   if [ "$code" -ne 0 ] && [ "$status" -eq 0 ]; then status="$code"; fi
 }
 
@@ -202,6 +223,11 @@ while IFS= read -r line || [ -n "$line" ]; do
 done <"$script"
 run_app "$first" "$number"
 
+if [ -n "$window" ]; then
+  while read -r shot; do
+    [ -s "$shots/$shot" ] || fail "screenshot $shot was not written"
+  done < <(sed -n 's/^[[:space:]]*screenshot[[:space:]]\{1,\}\([^[:space:]]*\).*/\1/p' "$script")
+fi
 while IFS= read -r pattern; do
   if ! grep -Eq -- "$pattern" "$out"; then
     fail "output: no line matches: $pattern"
