@@ -106,6 +106,8 @@ if grep -q '^# with-server' "$script"; then
   mkdir -p "$server_dir"
   sed -e 's/^admin_access_code = .*/admin_access_code = "e2e-admin-code"/' \
       -e 's/^password_iterations = .*/password_iterations = 1000/' server.example.toml >"$server_dir/settings.toml"
+  # Created here: the background job may open it after the first look below.
+  : >"$server_dir/out"
   "$server" --settings "$server_dir/settings.toml" --port 0 --db "$server_dir/backend.db" \
     >"$server_dir/out" 2>"$server_dir/log" &
   server_pid=$!
