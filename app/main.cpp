@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
 
     SystemClock systemClock;
     std::unique_ptr<ManualClock> virtualClock;
-    if (cl.virtualClock) virtualClock = std::make_unique<ManualClock>(*cl.virtualClock, systemClock.LocalHour());
+    if (cl.virtualClock) {
+        virtualClock = std::make_unique<ManualClock>(*cl.virtualClock);
+        virtualClock->FollowTime();
+    }
     Clock& clock = virtualClock ? static_cast<Clock&>(*virtualClock) : systemClock;
     DesktopDevice device(log, settings.app.locale);
 

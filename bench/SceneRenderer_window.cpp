@@ -28,8 +28,8 @@ void AddCard(Node& parent, int i) {
     card.AddChild(ui::MakeButton("buttonStartOffer", "Start"));
 }
 
-// 75 cards x 4 widgets. `columns` cards side by side per row.
-std::unique_ptr<Node> BigPage(int columns) {
+// `cards` cards of 4 widgets, `columns` side by side per row.
+std::unique_ptr<Node> BigPage(int columns, int cards) {
     Style s;
     s.fill = true;
     s.background = Colors::Background;
@@ -37,7 +37,7 @@ std::unique_ptr<Node> BigPage(int columns) {
     s.spacing = 10;
     auto root = ui::Panel("page", s);
     ui::AddOpacityGroup(*root);
-    for (int r = 0; r < 75 / columns; ++r) {
+    for (int r = 0; r < cards / columns; ++r) {
         Node& row = root->AddChild(ui::Row("cards", 8));
         for (int c = 0; c < columns; ++c) AddCard(row, r * columns + c);
     }
@@ -55,7 +55,7 @@ std::unique_ptr<Node> Popup(int i) {
     return root;
 }
 
-void RunScene(benchmark::State& state, int width, int height, int columns) {
+void RunScene(benchmark::State& state, int width, int height, int columns, int cards = 75, int popups = 5) {
     FakePlatform fake;
     Engine engine(fake.platform);
     WindowOptions options;
@@ -67,8 +67,8 @@ void RunScene(benchmark::State& state, int width, int height, int columns) {
         state.SkipWithError(window.error().message.c_str());
         return;
     }
-    engine.Instantiate(BigPage(columns), Layer::Page);
-    for (int i = 0; i < 5; ++i) engine.Instantiate(Popup(i), Layer::Popup);
+    engine.Instantiate(BigPage(columns, cards), Layer::Page);
+    for (int i = 0; i < popups; ++i) engine.Instantiate(Popup(i), Layer::Popup);
     for (int i = 0; i < 5; ++i) (*window)->RunFrame(false);  // warm: fonts, textures, window state
 
     double input = 0, tick = 0, scene = 0, render = 0;
@@ -87,8 +87,9 @@ void RunScene(benchmark::State& state, int width, int height, int columns) {
     state.counters["render_us"] = render / n * 1e6;
 }
 
-// Phone-sized window: the page scrolls, most cards are off screen and culled
-// (but laid out every frame).
+// Phone-sized window: the page scrolls, most cards are off screen: measured
+// every frame (the scrolled extent needs their heights) but neither placed
+// nor drawn.
 void BM_SceneRenderer300Widgets5Popups(benchmark::State& state) { RunScene(state, 420, 860, 1); }
 BENCHMARK(BM_SceneRenderer300Widgets5Popups)->Unit(benchmark::kMicrosecond);
 
@@ -96,5 +97,10 @@ BENCHMARK(BM_SceneRenderer300Widgets5Popups)->Unit(benchmark::kMicrosecond);
 // screen, three times as many as on the phone-sized page.
 void BM_SceneRenderer300Widgets5PopupsWide(benchmark::State& state) { RunScene(state, 1000, 1000, 5); }
 BENCHMARK(BM_SceneRenderer300Widgets5PopupsWide)->Unit(benchmark::kMicrosecond);
+
+// A long list, 2,500 cards (10,000 widgets) on a phone-sized page: what is
+// off screen costs its measuring only.
+void BM_SceneRendererLongList(benchmark::State& state) { RunScene(state, 420, 860, 1, 2500, 0); }
+BENCHMARK(BM_SceneRendererLongList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -42,6 +42,21 @@ void RaiseDescriptorLimit() {
     }
 }
 
+// The server's settings: the file given, else the default file when it
+// exists, else the built-in example values.
+Result<LoadedServerSettings> LoadSettings(std::string path, bool given) {
+    if (path.empty()) path = DefaultSettingsPath();
+    if (given || FileExists(path)) return LoadServerSettingsFile(path);
+    return ParseServerSettings(ExampleServerSettingsText(), "built-in example settings");
+}
+
+// The database the server would open with the same settings.
+Result<std::string> SettingsDatabase(const std::string& settingsPath) {
+    auto loaded = LoadSettings(settingsPath, !settingsPath.empty());
+    if (!loaded) return Failure(loaded.error());
+    return loaded->settings.db.empty() ? DefaultDatabasePath() : loaded->settings.db;
+}
+
 int Serve(int argc, char** argv) {
     CLI::App app{"quillmark-server: the local backend of Quillmark"};
     std::string settingsPath, bind, db;
@@ -51,20 +66,14 @@ int Serve(int argc, char** argv) {
     app.add_option("--port", port, "port to listen on; 0 picks a free one")->check(CLI::Range(0, 65535));
     app.add_option("--db", db, "database file");
     app.set_version_flag("--version", std::string("quillmark-server ") + QM_VERSION);
-    app.footer("quillmark-server admin SUBCOMMAND --db PATH ...  acts on the database; see the README.");
+    app.footer("quillmark-server admin SUBCOMMAND [--db PATH] ...  acts on the database; see the README.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
 
-    Result<LoadedServerSettings> loaded = Fail("");
-    if (settingsPath.empty()) settingsPath = DefaultSettingsPath();
-    if (FileExists(settingsPath) || !app.get_option("--settings")->empty()) {
-        loaded = LoadServerSettingsFile(settingsPath);
-    } else {
-        loaded = ParseServerSettings(ExampleServerSettingsText(), "built-in example settings");
-    }
+    Result<LoadedServerSettings> loaded = LoadSettings(settingsPath, !app.get_option("--settings")->empty());
     if (!loaded) {
         std::fprintf(stderr, "quillmark-server: %s\n", loaded.error().message.c_str());
         return kBadSettings;
@@ -113,7 +122,7 @@ int Serve(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "admin") {
         std::vector<std::string> arguments(argv + 2, argv + argc);
-        return RunAdminCommand(arguments, std::cout, std::cerr);
+        return RunAdminCommand(arguments, SettingsDatabase, std::cout, std::cerr);
     }
     return Serve(argc, argv);
 }

@@ -67,19 +67,21 @@ Result<std::string> SetEconomyValue(db::Connection& db, const std::string& key, 
 }
 
 struct Options {
-    std::string db;
+    std::string db, settings;
     admin::OfferCompletion completion;
     std::string payout, code, coins, key, value;
 };
 
 }  // namespace
 
-int RunAdminCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunAdminCommand(const std::vector<std::string>& arguments, const DatabaseLocator& locateDatabase,
+                    std::ostream& out, std::ostream& err) {
     CLI::App app{"Acts on the backend's database, also while a server runs on it.", "quillmark-server admin"};
     app.require_subcommand(1);
     Options o;
     auto withDb = [&](CLI::App* command) {
-        command->add_option("--db", o.db, "the database file")->required();
+        command->add_option("--db", o.db, "the database file (default: the one of the server's settings)");
+        command->add_option("--settings", o.settings, "the server's settings file, read for its database");
         return command;
     };
     CLI::App* users = withDb(app.add_subcommand("users", "one line per account: user id, e-mail, coins"));
@@ -121,6 +123,14 @@ int RunAdminCommand(const std::vector<std::string>& arguments, std::ostream& out
         return 1;
     }
 
+    if (o.db.empty()) {
+        auto located = locateDatabase(o.settings);
+        if (!located) {
+            err << "quillmark-server admin: " << located.error().message << "\n";
+            return 1;
+        }
+        o.db = *located;
+    }
     auto db = OpenDatabase(o.db);
     if (!db) {
         err << "quillmark-server admin: " << db.error().message << "\n";

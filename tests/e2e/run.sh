@@ -10,6 +10,9 @@
 #   # save-json: FILE       start with the save file written from fixtures/FILE by quillmark-inspect
 #   # data-file: SRC DEST   copy fixtures/SRC into the data directory as DEST (side files, broken files)
 #   # virtual-clock         run with --virtual-clock 1700000000
+#   # virtual-clock: UNIX   run with --virtual-clock UNIX
+#   # time-zone: TZ         the app's time zone (a TZ value); UTC without it, so the local hour
+#                           under a virtual clock is the same on every machine
 #   # expect-output: REGEX  a line of the output must match (grep -E)
 #   # expect-file: NAME REGEX   after the run, the data directory's file NAME must match (grep -E)
 #   # with-server           start quillmark-server on a free loopback port with a fresh database
@@ -18,6 +21,9 @@
 #                           code is "e2e-admin-code" too. The server is stopped with SIGTERM at the
 #                           end and must exit cleanly; its log is printed when anything failed.
 #   # with-dead-backend     point every 127.0.0.1:8340 address at a loopback port nobody listens on
+#   # window                run the script in the app window (under xvfb-run when there is no
+#                           display) instead of headless; every `screenshot FILE` of the script
+#                           must then have written FILE (a non-empty PNG)
 # Lines that split the script into several runs of the app on the same data
 # directory (and the same server); the lines between two of them are one run's
 # script (a part without a command starts no run), and FAIL lines keep the
@@ -145,7 +151,21 @@ elif grep -q '^# with-dead-backend' "$script"; then
   client_settings "127.0.0.1:$dead"
 fi
 
-args=(--headless --data-dir "$data" --settings "$settings")
+shots="$data/shots"
+mkdir -p "$shots"
+window=""
+grep -q '^# window' "$script" && window=1
+if [ -n "$window" ]; then
+  args=(--data-dir "$data" --settings "$(readlink -f "$settings")")
+  # Mesa's GL driver keeps allocations to the end of the process.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  launcher=()
+  [ -n "${DISPLAY:-}" ] || launcher=(xvfb-run -a -s "-screen 0 1024x1024x24")
+  app="$(readlink -f "$app")"
+else
+  args=(--headless --data-dir "$data" --settings "$settings")
+  launcher=()
+fi
 grep -q '^# with-save-file' "$script" && cp "$here/default-save.bin" "$data/data.bin"
 while read -r json; do
   "$inspect" save --from-json "$here/fixtures/$json" --out "$data/data.bin"
@@ -153,7 +173,14 @@ done < <(sed -n 's/^# save-json: //p' "$script")
 while read -r src dest; do
   cp "$here/fixtures/$src" "$data/$dest"
 done < <(sed -n 's/^# data-file: //p' "$script")
-grep -q '^# virtual-clock' "$script" && args+=(--virtual-clock 1700000000)
+virtual_start=$(sed -n 's/^# virtual-clock: *\([0-9][0-9]*\) *$/\1/p' "$script" | head -n 1)
+if [ -n "$virtual_start" ]; then
+  args+=(--virtual-clock "$virtual_start")
+elif grep -q '^# virtual-clock' "$script"; then
+  args+=(--virtual-clock 1700000000)
+fi
+time_zone=$(sed -n 's/^# time-zone: *//p' "$script" | head -n 1)
+time_zone="${time_zone:-UTC0}"
 
 # One run of the app on the script's lines FIRST..LAST; the other lines are
 # blanked so the driver reports the script's own line numbers. A part without
@@ -163,7 +190,11 @@ run_app() {
   local first="$1" last="$2" part="$data/part.qms" code=0
   awk -v first="$first" -v last="$last" '{ print (NR >= first && NR <= last) ? $0 : "" }' "$script" >"$part"
   grep -Eq '^[[:space:]]*[^#[:space:]]' "$part" || return 0
-  XDG_STATE_HOME="$data/state" "$app" "${args[@]}" --script "$part" | tee -a "$out" || code=$?
+  # In the window, screenshots are written relative to the working directory.
+  local dir="."
+  [ -n "$window" ] && dir="$shots"
+  (cd "$dir" && TZ="$time_zone" XDG_STATE_HOME="$data/state" "${launcher[@]}" "$app" "${args[@]}" --script "$part") |
+    tee -a "$out" || code=$?
   if [ "$code" -ne 0 ] && [ "$status" -eq 0 ]; then status="$code"; fi
 }
 
@@ -196,6 +227,11 @@ while IFS= read -r line || [ -n "$line" ]; do
 done <"$script"
 run_app "$first" "$number"
 
+if [ -n "$window" ]; then
+  while read -r shot; do
+    [ -s "$shots/$shot" ] || fail "screenshot $shot was not written"
+  done < <(sed -n 's/^[[:space:]]*screenshot[[:space:]]\{1,\}\([^[:space:]]*\).*/\1/p' "$script")
+fi
 while IFS= read -r pattern; do
   if ! grep -Eq -- "$pattern" "$out"; then
     fail "output: no line matches: $pattern"

@@ -59,5 +59,15 @@ expect_status save-alone 2 "$inspect" save
 expect_status out-without-json 2 "$inspect" save --out "$tmp/x.bin"
 expect_status file-and-json 2 "$inspect" save "$tmp/data.bin" --from-json "$tmp/full.json" --out "$tmp/x.bin"
 expect_status unknown-subcommand 2 "$inspect" load "$tmp/data.bin"
+grep -q "unknown subcommand 'load'" "$tmp/err" || fail "unknown-subcommand: $(cat "$tmp/err")"
+
+# A directory is named as one, wherever a file is expected.
+mkdir "$tmp/dir"
+expect_status directory-save 1 "$inspect" save "$tmp/dir"
+grep -q "$tmp/dir: it is a directory" "$tmp/err" || fail "directory-save: $(cat "$tmp/err")"
+expect_status directory-json 1 "$inspect" save --from-json "$tmp/dir" --out "$tmp/x.bin"
+grep -q "$tmp/dir: it is a directory" "$tmp/err" || fail "directory-json: $(cat "$tmp/err")"
+expect_status directory-out 1 "$inspect" save --from-json "$tmp/full.json" --out "$tmp/dir"
+grep -qi "$tmp/dir: .*directory" "$tmp/err" || fail "directory-out: $(cat "$tmp/err")"
 
 [ "$failures" -eq 0 ]

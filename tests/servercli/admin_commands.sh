@@ -19,4 +19,29 @@ expect 0 add-promo --code SPRING25 --coins 25 --db "$db"
 expect 1 complete-offer --user nobody@example.org --offer demo-1 --payout 10 --db "$db"
 expect 1 users --db "$WORK/missing.db"
 expect 1 frobnicate --db "$db"
+
+# Without --db: the database of the server's settings, found as the server
+# finds them (--settings FILE, else the user's settings file, else the
+# built-in values, whose database is under XDG_DATA_HOME). A missing database
+# is named, which shows the path each way leads to.
+export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
+settings_with_db() { sed "s#^db = .*#db = \"$1\"#" server.example.toml; }
+expect_named() {  # expect_named PATH ARGS...: exit 1 naming PATH as the database
+  local path=$1
+  shift
+  expect 1 "$@"
+  grep -qF "no database at $path " "$WORK/a.err" || fail "admin $*: $(cat "$WORK/a.err")"
+}
+settings_with_db "$db" >"$WORK/server.toml"
+expect 0 set coinValue 901 --settings "$WORK/server.toml"
+grep -q "coinValue is now 901" "$WORK/a.out" || fail "--settings: $(cat "$WORK/a.out")"
+expect_named "$WORK/data/quillmark-server/backend.db" users
+mkdir -p "$WORK/config/quillmark-server"
+settings_with_db "$WORK/user.db" >"$WORK/config/quillmark-server/settings.toml"
+expect_named "$WORK/user.db" users
+settings_with_db "$WORK/given.db" >"$WORK/given.toml"
+expect_named "$WORK/given.db" users --settings "$WORK/given.toml"
+expect 0 users --settings "$WORK/given.toml" --db "$db"
+expect 1 users --settings "$WORK/missing.toml"
+grep -q "missing.toml" "$WORK/a.err" || fail "missing settings: $(cat "$WORK/a.err")"
 echo "ok"

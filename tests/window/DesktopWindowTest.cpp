@@ -476,6 +476,46 @@ TEST_F(DesktopWindowTest, AScrollViewFollowsItsValueBothWays) {
     EXPECT_EQ(bar->value, reported.back());
 }
 
+// A long list is measured whole (the scrolled extent needs every height) but
+// only what is on screen is placed; scrolled to the end, the last cards are
+// placed and drawn in order where they belong.
+TEST_F(DesktopWindowTest, OnlyTheCardsOnScreenArePlacedAndTheyAreDrawnWhereTheyBelong) {
+    auto root = ui::Panel("page");
+    root->style.fill = true;
+    Node& list = root->AddChild(ui::MakeScrollbar("scrollOffers"));
+    auto* bar = list.As<Scrollbar>();
+    for (int i = 0; i < 300; ++i) {
+        Node& card = list.AddChild(ui::Card("objectOffers"));
+        Node& row = card.AddChild(ui::Row("row", 10));
+        row.AddChild(ui::MakePicture("imageIcon", 40, 40));
+        row.AddChild(ui::Text("textName", "Offer " + std::to_string(i)));
+        card.AddChild(ui::MakeButton("buttonStartOffer", "Start"));
+    }
+    Node& page = engine.Instantiate(std::move(root), Layer::Page);
+    Frames(2);
+    const auto buttons = page.FindAll("buttonStartOffer");
+    const auto counted = window->LayoutCountForTesting();
+    EXPECT_GT(counted.measured, 300u * 6);
+    EXPECT_LT(counted.placed, counted.measured / 4);
+    EXPECT_TRUE(window->WidgetRectForTesting(buttons.front()->id()));
+    EXPECT_FALSE(window->WidgetRectForTesting(buttons.back()->id()));
+
+    bar->value = 0;
+    Frames(5);
+    EXPECT_LT(window->LayoutCountForTesting().placed, counted.measured / 4);
+    EXPECT_FALSE(window->WidgetRectForTesting(buttons.front()->id()));
+    auto last = window->WidgetRectForTesting(buttons[299]->id());
+    auto before = window->WidgetRectForTesting(buttons[298]->id());
+    ASSERT_TRUE(last);
+    ASSERT_TRUE(before);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    EXPECT_GT(last->y, before->y + before->height);
+    EXPECT_LE(last->y + last->height, static_cast<float>(height));
+    EXPECT_GT(last->y, static_cast<float>(height) / 2) << "the end of the list is at the bottom of the view";
+    EXPECT_EQ(last->x, before->x);
+}
+
 TEST_F(DesktopWindowTest, AScreenshotIsTheWindowAsAPng) {
     EXPECT_FALSE(window->Screenshot((dir / "early.png").string()));  // nothing drawn yet
     MakePage();

@@ -49,6 +49,54 @@ Style Column(float padding, float spacing) {
     return s;
 }
 
+// Placing on demand, box by box as a renderer walks down, gives every box the
+// place the whole-tree pass gives it: rows, columns, a scroll view's own
+// space, a bottom child, padding, alignment and scale.
+TEST_F(SceneLayoutTest, PlacingOnDemandMatchesPlacingTheWholeTree) {
+    auto root = ui::Panel("root", Column(12, 8));
+    root->AddChild(ui::Title("textTitle", "A title over a row"));
+    Node& row = root->AddChild(ui::Row("row", 10));
+    row.AddChild(ui::MakePicture("icon", 40, 40));
+    row.AddChild(ui::Text("text", "Text that wraps in the share of the row it gets, over a few lines"));
+    row.AddChild(ui::MakeButton("button", "Go"));
+    Node& list = root->AddChild(ui::MakeScrollbar("list"));
+    for (int i = 0; i < 12; ++i) {
+        Node& card = list.AddChild(ui::Card("card"));
+        card.AddChild(ui::Text("name", "Card " + std::to_string(i), 16, Colors::Text, Align::Center));
+        card.AddChild(ui::MakeButton("start", "Start")).scale = {0.5f, 1};
+    }
+    root->AddChild(ui::MakeButton("end", "At the bottom")).style.bottom = true;
+
+    struct Placed {
+        float x, y, w, h, drawnW, drawnH, contentHeight;
+        bool operator==(const Placed&) const = default;
+    };
+    const auto collect = [&](bool lazy) {
+        layout.Clear();
+        const std::uint32_t r = layout.Measure(*root, 380);
+        if (lazy)
+            layout.PlaceBox(r, 0, 0, 700);
+        else
+            layout.Place(r, 0, 0, 700);
+        std::vector<Placed> out;
+        std::vector<std::uint32_t> open{r};
+        while (!open.empty()) {
+            const LayoutBox& b = layout.box(open.back());
+            open.pop_back();
+            out.push_back({b.x, b.y, b.w, b.h, b.drawnW, b.drawnH, b.contentHeight});
+            const auto kids = lazy ? layout.PlacedChildren(b) : layout.Children(b);
+            open.insert(open.end(), kids.rbegin(), kids.rend());
+        }
+        EXPECT_EQ(layout.placedCount(), layout.boxCount());
+        return out;
+    };
+    const std::vector<Placed> whole = collect(false);
+    const std::vector<Placed> lazy = collect(true);
+    ASSERT_EQ(whole.size(), lazy.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(whole[i] == lazy[i]) << "box " << i;
+    EXPECT_GT(whole.size(), 40u);
+}
+
 TEST_F(SceneLayoutTest, AColumnStacksVisibleChildrenWithPaddingAndSpacing) {
     auto root = ui::Panel("root", Column(10, 6));
     root->AddChild(ui::MakePicture("a", 40, 30));

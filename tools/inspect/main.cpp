@@ -11,6 +11,7 @@
 // line on stderr says why), 2 bad usage.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -31,6 +32,11 @@ namespace {
 constexpr const char* kTokenMask = "********";
 
 Result<std::string> ReadFile(const std::string& path) {
+    // An ifstream opens a directory and reads nothing, which would be
+    // reported as an empty or truncated file.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return Fail("cannot read " + path + ": it is a directory, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail("cannot read " + path + ": " + std::strerror(errno));
     std::ostringstream bytes;
@@ -100,6 +106,11 @@ int main(int argc, char** argv) {
     fromOption->needs(outOption);
     outOption->needs(fromOption);
     fileOption->excludes(fromOption);
+    // CLI11 would call an unknown word a missing subcommand.
+    if (argc >= 2 && argv[1][0] != '-' && !save->check_name(argv[1])) {
+        std::fprintf(stderr, "unknown subcommand '%s' (the subcommand is: save)\n", argv[1]);
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

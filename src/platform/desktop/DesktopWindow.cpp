@@ -248,3 +248,7 @@ std::optional<DesktopWindow::WidgetRect> DesktopWindow::WidgetRectForTesting(Obj
 std::size_t DesktopWindow::PendingActionsForTesting() const { return impl_->actions.size(); }
 
 std::size_t DesktopWindow::TextureCountForTesting() const { return impl_->textures.size(); }
+
+DesktopWindow::LayoutCount DesktopWindow::LayoutCountForTesting() const {
+    return {impl_->renderer->boxCount(), impl_->renderer->placedBoxCount()};
+}

@@ -56,6 +56,11 @@ public:
     std::size_t PendingActionsForTesting() const;
     // GL textures held for pictures.
     std::size_t TextureCountForTesting() const;
+    // Boxes the last frame's layout measured, and how many of them it placed.
+    struct LayoutCount {
+        std::size_t measured, placed;
+    };
+    LayoutCount LayoutCountForTesting() const;
 
     struct Impl;
 

@@ -64,6 +64,7 @@ void SceneLayout::Clear() {
     children_.clear();
     stack_.clear();
     lines_.clear();
+    placed_ = 0;
 }
 
 float SceneLayout::ToggleTextWidth(float width) {
@@ -244,8 +245,23 @@ void SceneLayout::MeasureChildren(std::uint32_t index, float innerWidth) {
     b.fills = fills;
 }
 
-void SceneLayout::Place(std::uint32_t index, float x, float y, float height) {
+void SceneLayout::Place(std::uint32_t index, float x, float y, float height) { PlaceAt(index, x, y, height, true); }
+
+void SceneLayout::PlaceBox(std::uint32_t index, float x, float y, float height) {
+    PlaceAt(index, x, y, height, false);
+}
+
+std::span<const std::uint32_t> SceneLayout::PlacedChildren(const LayoutBox& b) {
+    const auto index = static_cast<std::uint32_t>(&b - boxes_.data());
+    if (b.placed && !b.childrenPlaced) PlaceChildren(index, false);
+    return Children(b);
+}
+
+void SceneLayout::PlaceAt(std::uint32_t index, float x, float y, float height, bool subtree) {
     LayoutBox& b = boxes_[index];
+    if (!b.placed) ++placed_;
+    b.placed = true;
+    b.childrenPlaced = false;
     b.x = x;
     b.y = y;
     b.h = height;
@@ -253,17 +269,17 @@ void SceneLayout::Place(std::uint32_t index, float x, float y, float height) {
     b.drawn = std::isfinite(scale.x) && std::isfinite(scale.y) && scale.x > 0 && scale.y > 0;
     b.drawnW = b.drawn ? b.w * scale.x : 0;
     b.drawnH = b.drawn ? height * scale.y : 0;
-    if (b.scrolls) {
-        b.contentHeight = std::max(b.contentHeight, height);
-        PlaceChildren(index, 0, 0, b.contentHeight);
-    } else {
-        PlaceChildren(index, x, y, height);
-    }
+    if (b.scrolls) b.contentHeight = std::max(b.contentHeight, height);
+    if (subtree) PlaceChildren(index, true);
 }
 
-void SceneLayout::PlaceChildren(std::uint32_t index, float x, float y, float height) {
-    const LayoutBox& b = boxes_[index];
+void SceneLayout::PlaceChildren(std::uint32_t index, bool subtree) {
+    LayoutBox& b = boxes_[index];
+    b.childrenPlaced = true;
     if (b.childCount == 0) return;
+    // A scroll view's children are in its own space.
+    const float x = b.scrolls ? 0 : b.x, y = b.scrolls ? 0 : b.y;
+    const float height = b.scrolls ? b.contentHeight : b.h;
     const Spacing sp = SpacingOf(b);
     const float innerX = x + sp.padX, innerY = y + sp.padTop;
     const float innerW = b.w - 2 * sp.padX, innerH = height - sp.padY();
@@ -276,7 +292,7 @@ void SceneLayout::PlaceChildren(std::uint32_t index, float x, float y, float hei
             // Buttons and filling children take the row's height; the rest are centred in it.
             const bool stretch = k.fills || (k.widget && k.kind == WidgetKind::Button);
             const float ch = stretch ? std::max(innerH, k.minHeight) : k.natural;
-            Place(ci, cx, innerY + (stretch ? 0 : std::max(std::floor((innerH - ch) / 2), 0.0f)), ch);
+            PlaceAt(ci, cx, innerY + (stretch ? 0 : std::max(std::floor((innerH - ch) / 2), 0.0f)), ch, subtree);
             cx += k.w + sp.gap;
         }
         return;
@@ -305,7 +321,7 @@ void SceneLayout::PlaceChildren(std::uint32_t index, float x, float y, float hei
             pushedDown = true;
         }
         const float ch = k.fills ? std::max(std::floor(fillShare), k.minHeight) : k.natural;
-        Place(ci, innerX + AlignOffset(k.node->style.align, innerW - k.w), cy, ch);
+        PlaceAt(ci, innerX + AlignOffset(k.node->style.align, innerW - k.w), cy, ch, subtree);
         cy += ch + sp.gap;
     }
 }

@@ -16,6 +16,11 @@
 //                 and a label's lines within its box
 // A node's scale does not change the layout: Place sets the part of its box
 // it is drawn in.
+//
+// Placing can wait for drawing: PlaceBox() places one box, and its children
+// are placed when the renderer first asks for them (PlacedChildren), which it
+// does only for a box it draws. So a subtree that lies off screen is measured
+// (the scrolled extent needs its height) but never placed or walked again.
 
 #include <cstdint>
 #include <span>
@@ -42,6 +47,8 @@ struct LayoutBox {
     // corner); the subtree keeps its full layout and is cut at its edges.
     float drawnW = 0, drawnH = 0;
     bool drawn = true;    // false for a scale of zero, below it or not finite
+    bool placed = false;  // x, y and h are set
+    bool childrenPlaced = false;
     float natural = 0;    // the height its content needs
     float minHeight = 0;  // what it can be squeezed to (scroll views shrink)
     float contentHeight = 0;  // scroll views: height of the scrolled content
@@ -62,8 +69,14 @@ public:
     void Clear();
     // Measures a visible node (and its subtree) for `availableWidth`; returns its box.
     std::uint32_t Measure(Node& node, float availableWidth);
-    // Places a measured box: its top-left corner and the height it gets.
+    // Places a measured box and its whole subtree: its top-left corner and
+    // the height it gets.
     void Place(std::uint32_t box, float x, float y, float height);
+    // Places the box alone; its children wait for PlacedChildren().
+    void PlaceBox(std::uint32_t box, float x, float y, float height);
+    // The children of a placed box, placed (each alone) on first asking.
+    std::span<const std::uint32_t> PlacedChildren(const LayoutBox& b);
+    std::size_t placedCount() const { return placed_; }
 
     const LayoutBox& box(std::uint32_t i) const { return boxes_[i]; }
     std::span<const std::uint32_t> Children(const LayoutBox& b) const {
@@ -78,13 +91,15 @@ public:
 private:
     void MeasureText(std::uint32_t index, const std::string& text, float fontSize, bool bold, bool wrap, float width);
     void MeasureChildren(std::uint32_t index, float innerWidth);
-    void PlaceChildren(std::uint32_t index, float x, float y, float height);
+    void PlaceAt(std::uint32_t index, float x, float y, float height, bool subtree);
+    void PlaceChildren(std::uint32_t index, bool subtree);
 
     const FontSet& fonts_;
     std::vector<LayoutBox> boxes_;
     std::vector<std::uint32_t> children_;
     std::vector<std::uint32_t> stack_;  // child indices of the nodes being measured
     std::vector<TextLine> lines_;
+    std::size_t placed_ = 0;
 
     // Breaking text into lines is most of the layout's cost, and texts rarely
     // change: the breaks are kept per node and reused while the text, font

@@ -80,7 +80,7 @@ void SceneRenderer::DrawPages(Engine& engine, float width, float height) {
         // At least the whole area, so the page's background covers it; more
         // when the content cannot be squeezed, and the page scrolls.
         const float h = std::max(height, b.fills ? b.minHeight : b.natural);
-        layout_.Place(i, 0, 0, h);
+        layout_.PlaceBox(i, 0, 0, h);
         contentHeight = std::max(contentHeight, h);
         pages.push_back(i);
         topPage = root->id();
@@ -103,7 +103,7 @@ void SceneRenderer::DrawMenus(const std::vector<std::uint32_t>& menus, float wid
                                                         Theme::ToU32(Theme::Shadow, 0.07f));
     for (std::uint32_t i : menus) {
         const float h = layout_.box(i).natural;
-        layout_.Place(i, 0, y, h);
+        layout_.PlaceBox(i, 0, y, h);
         DrawBox(i, ImVec2(0, 0), 1);
         y += h;
     }
@@ -123,7 +123,7 @@ void SceneRenderer::DrawPopups(Engine& engine, float width, float height) {
         const float h = fullSize ? std::max(height, b.minHeight) : b.natural;
         const float x = std::floor((width - b.w) / 2);
         const float y = fullSize ? 0 : std::max(Theme::kPopupMargin, std::floor((height - h) / 2));
-        layout_.Place(i, x, y, h);
+        layout_.PlaceBox(i, x, y, h);
 
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(width, height));
@@ -215,7 +215,8 @@ void SceneRenderer::DrawWidget(const LayoutBox& b, const ImRect& rect, ImVec2 or
 }
 
 void SceneRenderer::DrawChildren(const LayoutBox& box, ImVec2 origin, float alpha) {
-    const auto kids = layout_.Children(box);
+    // Placed only now that the box is drawn: what is off screen never is.
+    const auto kids = layout_.PlacedChildren(box);
     const bool ordered = std::all_of(kids.begin(), kids.end(),
                                      [&](std::uint32_t k) { return layout_.box(k).node->drawOrder == 0; });
     if (ordered) {

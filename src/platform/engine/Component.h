@@ -4,6 +4,7 @@
 // frame after the component was created; Update() runs every frame after that
 // while the component is enabled and its node is visible in the hierarchy.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -42,6 +43,7 @@ private:
     friend class Engine;
     Node* node_ = nullptr;
     ObjectId id_ = 0;
+    std::size_t updateSlot_ = 0;  // its place in the engine's update order
     bool started_ = false;
 };
 

@@ -26,12 +26,10 @@ Node& Engine::Instantiate(std::unique_ptr<Node> root, Layer layer) {
 
 void Engine::Destroy(Node& node) {
     if (node.engine_ != this) return;
-    if (!IsDestroyPending(node)) pendingDestroy_.push_back(node.id());
+    if (pendingDestroySet_.insert(node.id()).second) pendingDestroy_.push_back(node.id());
 }
 
-bool Engine::IsDestroyPending(const Node& node) const {
-    return std::find(pendingDestroy_.begin(), pendingDestroy_.end(), node.id()) != pendingDestroy_.end();
-}
+bool Engine::IsDestroyPending(const Node& node) const { return pendingDestroySet_.contains(node.id()); }
 
 bool Engine::IsAlive(ObjectId id) const { return nodes_.contains(id) || components_.contains(id); }
 
@@ -82,6 +80,7 @@ void Engine::Unregister(Node& node) { nodes_.erase(node.id_); }
 void Engine::Register(Component& c) {
     c.id_ = NextId();
     components_.emplace(c.id_, &c);
+    c.updateSlot_ = updateOrder_.size();
     updateOrder_.push_back(&c);
     pendingStart_.push_back(c.id_);
     try {
@@ -93,9 +92,10 @@ void Engine::Register(Component& c) {
 
 void Engine::Unregister(Component& c) {
     components_.erase(c.id_);
-    auto it = std::find(updateOrder_.begin(), updateOrder_.end(), &c);
-    if (it != updateOrder_.end()) {
-        *it = nullptr;
+    // The slot is known, so a page of thousands of components is unregistered
+    // without searching the update order once per component.
+    if (c.updateSlot_ < updateOrder_.size() && updateOrder_[c.updateSlot_] == &c) {
+        updateOrder_[c.updateSlot_] = nullptr;
         ++nullSlots_;
     }
 }
@@ -156,21 +156,36 @@ void Engine::DestroyPending() {
     while (!pendingDestroy_.empty()) {
         std::vector<ObjectId> batch;
         batch.swap(pendingDestroy_);
+        pendingDestroySet_.clear();
+        // Detach the whole batch first, then take the detached nodes out of
+        // each parent in one pass: a list of thousands of cards destroyed one
+        // by one is not searched and shifted once per card. Parents keep the
+        // order they were first seen in (null stands for the roots), so
+        // destruction order stays deterministic.
+        std::vector<Node*> parents;
+        std::unordered_set<Node*> seen;
         for (ObjectId id : batch) {
             auto it = nodes_.find(id);
             if (it == nodes_.end()) continue;  // already gone with an ancestor
             Node* node = it->second;
             node->DetachFrom();
-            if (Node* parent = node->parent_) {
-                auto& kids = parent->children_;
-                kids.erase(std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == node; }));
-            } else {
-                roots_.erase(std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.node.get() == node; }));
-            }
+            if (seen.insert(node->parent_).second) parents.push_back(node->parent_);
+        }
+        // A parent detached itself goes with its own ancestor. This is decided
+        // before anything is freed: erasing frees whole subtrees, parents
+        // listed here among them.
+        std::erase_if(parents, [&](const Node* p) { return p && p->engine_ != this; });
+        const auto detached = [](const Node* n) { return n->engine_ == nullptr; };
+        for (Node* parent : parents) {
+            if (parent)
+                std::erase_if(parent->children_, [&](const auto& k) { return detached(k.get()); });
+            else
+                std::erase_if(roots_, [&](const Root& r) { return detached(r.node.get()); });
         }
     }
     if (nullSlots_ > 64 && nullSlots_ * 2 > updateOrder_.size()) {
         std::erase(updateOrder_, nullptr);
+        for (std::size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i]->updateSlot_ = i;
         nullSlots_ = 0;
     }
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -108,7 +109,8 @@ private:
     std::unordered_map<ObjectId, Component*> components_;
     std::vector<Component*> updateOrder_;  // creation order; null after unregistering
     std::vector<ObjectId> pendingStart_;
-    std::vector<ObjectId> pendingDestroy_;
+    std::vector<ObjectId> pendingDestroy_;  // in the order asked
+    std::unordered_set<ObjectId> pendingDestroySet_;
     std::size_t nullSlots_ = 0;
 
     struct Completion {

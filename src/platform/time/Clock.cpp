@@ -20,8 +20,15 @@ double SystemClock::UnixNow() const {
 }
 
 int SystemClock::LocalHour() const {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return LocalHourAt(static_cast<double>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())));
+}
+
+int LocalHourAt(double unix) {
+    const double whole = std::floor(unix);
+    // Beyond what time_t and the C library's calendar can hold.
+    if (!std::isfinite(whole) || std::abs(whole) > 1e15) return 0;
+    const auto t = static_cast<std::time_t>(whole);
     std::tm local{};
-    if (!localtime_r(&now, &local)) return 0;
+    if (!localtime_r(&t, &local)) return 0;
     return local.tm_hour;
 }

@@ -21,18 +21,30 @@ public:
     int LocalHour() const override;
 };
 
+// The hour of `unix` in the process's time zone (TZ), 0 to 23; 0 for a time
+// the C library cannot place.
+int LocalHourAt(double unix);
+
 // Driven by hand: tests, and the headless driver's virtual clock, which moves
-// it by exactly 1/60 s per frame.
+// it by exactly 1/60 s per frame. Its local hour is the one set by hand, or,
+// once FollowTime() is called, the hour of its own time in the process's time
+// zone, so a script's greeting depends on the virtual time and not on when
+// the script runs.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(double unix = 0, int localHour = 12) : unix_(unix), hour_(localHour) {}
     double UnixNow() const override { return unix_; }
-    int LocalHour() const override { return hour_; }
+    int LocalHour() const override { return followsTime_ ? LocalHourAt(unix_) : hour_; }
     void Set(double unix) { unix_ = unix; }
     void Advance(double seconds) { unix_ += seconds; }
-    void SetLocalHour(int hour) { hour_ = hour; }
+    void SetLocalHour(int hour) {
+        hour_ = hour;
+        followsTime_ = false;
+    }
+    void FollowTime() { followsTime_ = true; }
 
 private:
     double unix_;
     int hour_;
+    bool followsTime_ = false;
 };

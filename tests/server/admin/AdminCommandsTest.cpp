@@ -27,11 +27,18 @@ protected:
     Outcome Admin(std::vector<std::string> arguments) {
         std::ostringstream out, err;
         Outcome run;
-        run.status = RunAdminCommand(arguments, out, err);
+        const DatabaseLocator locate = [this](const std::string& settingsPath) {
+            askedSettings.push_back(settingsPath);
+            return located;
+        };
+        run.status = RunAdminCommand(arguments, locate, out, err);
         run.out = out.str();
         run.err = err.str();
         return run;
     }
+    // What the server's settings say, for commands without --db.
+    Result<std::string> located = Fail("cannot read settings.toml");
+    std::vector<std::string> askedSettings;
     // A subcommand with this server's database.
     Outcome AdminOn(const std::string& subcommand, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {subcommand, "--db", settings.db});
@@ -322,8 +329,8 @@ TEST_F(AdminCommandsTest, TheDatabaseMustExistAndBeTheServers) {
         const char* says;
     };
     const Case cases[] = {
-        {{"users"}, "--db"},
-        {{"set", "coinValue", "5"}, "--db"},
+        {{"users"}, "cannot read settings.toml"},
+        {{"set", "coinValue", "5"}, "cannot read settings.toml"},
         {{"users", "--db", missing}, "no database at"},
         {{"users", "--db", directory}, "not a database file"},
         {{"users", "--db", text}, "database"},
@@ -339,6 +346,25 @@ TEST_F(AdminCommandsTest, TheDatabaseMustExistAndBeTheServers) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << label << ": " << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(AdminCommandsTest, WithoutDbTheCommandsUseTheDatabaseOfTheServersSettings) {
+    Account ann = Register("ann@example.org");
+    located = settings.db;
+    Outcome listed = Admin({"users"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("ann@example.org"), std::string::npos) << listed.out;
+
+    Outcome set = Admin({"set", "coinValue", "321", "--settings", "server.toml"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    auto current = economy::Current(Db(), settings.economy);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->coinValue, 321);
+
+    // --db wins: the settings are not read at all.
+    Outcome given = Admin({"users", "--db", settings.db, "--settings", "other.toml"});
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(askedSettings, (std::vector<std::string>{"", "server.toml"}));
 }
 
 TEST_F(AdminCommandsTest, HelpIsNotAFailure) {

@@ -56,8 +56,11 @@ TEST_F(AppFixture, AnUnknownPageNameIsAnErrorNamingIt) {
     Step();
     EXPECT_EQ(ShownPage(), "home");
     EXPECT_TRUE(fake.log.Contains(R"(No page named "offersAdgemm": opening home)"));
-    for (const auto& line : fake.log.lines)
-        if (line.text.starts_with("No page named")) EXPECT_EQ(line.level, 'E');
+    for (const auto& line : fake.log.lines) {
+        if (line.text.starts_with("No page named")) {
+            EXPECT_EQ(line.level, 'E');
+        }
+    }
 }
 
 TEST(PageIds, EveryIdHasAUniqueNameThatLeadsBackToIt) {

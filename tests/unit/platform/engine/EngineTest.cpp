@@ -155,4 +155,51 @@ TEST_F(EngineTest, FindWithTagAndPopupDrawOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "a"}));
 }
 
+// Destroying many siblings one by one, an ancestor together with its
+// descendants (either order), then adding and destroying more after the update
+// order was compacted: the survivors keep updating in creation order and no
+// step reaches a destroyed component (the sanitizer build would see it).
+TEST_F(EngineTest, BatchedDestructionKeepsTheSurvivorsInOrderAcrossCompaction) {
+    auto root = std::make_unique<Node>("list");
+    for (int i = 0; i < 200; ++i) {
+        Node& card = root->AddChild("card" + std::to_string(i));
+        card.AddComponent<Probe>(events, "c" + std::to_string(i));
+        card.AddChild("inner").AddComponent<Probe>(events, "i" + std::to_string(i));
+    }
+    Node& list = engine.Instantiate(std::move(root), Layer::Page);
+    Node& other = engine.Instantiate(std::make_unique<Node>("other"), Layer::Page);
+    Frame();
+
+    std::vector<Node*> cards;
+    for (auto& c : list.children()) cards.push_back(c.get());
+    for (int i = 0; i < 200; ++i) {
+        if (i % 4 == 3) continue;  // survivors: cards 3, 7, 11, ...
+        if (i % 4 == 0) engine.Destroy(*cards[i]->FirstChild());  // the descendant first
+        engine.Destroy(*cards[i]);
+        if (i % 4 == 1) engine.Destroy(*cards[i]->FirstChild());  // the descendant after its ancestor
+    }
+    engine.Destroy(other);
+    EXPECT_TRUE(engine.IsDestroyPending(*cards[0]));
+    EXPECT_FALSE(engine.IsDestroyPending(*cards[3]));
+    Frame();
+    ASSERT_EQ(list.children().size(), 50u);
+    EXPECT_EQ(engine.Roots(Layer::Page), (std::vector<Node*>{&list}));
+
+    // Added after the compaction, then destroyed again with an older survivor.
+    Node& late = list.AddChild("late");
+    late.AddComponent<Probe>(events, "late");
+    Frame();
+    engine.Destroy(late);
+    engine.Destroy(*cards[3]);
+    Frame();
+    events.clear();
+    Frame();
+    std::vector<std::string> expected;
+    for (int i = 7; i < 200; i += 4) {
+        expected.push_back("c" + std::to_string(i) + ".update@" + std::to_string(engine.frameCount() - 1));
+        expected.push_back("i" + std::to_string(i) + ".update@" + std::to_string(engine.frameCount() - 1));
+    }
+    EXPECT_EQ(events, expected);
+}
+
 }  // namespace
