@@ -31,6 +31,7 @@ public:
     // Where an interactive widget was drawn last frame, in window pixels.
     std::optional<ImRect> DrawnRectForTesting(ObjectId id) const;
     std::size_t boxCount() const { return layout_.boxCount(); }
+    WidgetControls& controls() { return controls_; }
 
 private:
     void DrawPages(Engine& engine, float width, float height);
