@@ -281,6 +281,10 @@ void WelcomeCanvas::DataCollector(const std::string& response, const std::string
 }
 
 void WelcomeCanvas::FinishAuthLogin() {
+    // The update check may have been made for the run already (before a log-out)
+    // or never be (a run that began without a save file): the home page fetches
+    // the account's history once, as after a purchase.
+    if (controller_) controller_->updateTransactionsSwitch = true;
     FinishAuth();
 }
 void WelcomeCanvas::FinishAuthRegister() {

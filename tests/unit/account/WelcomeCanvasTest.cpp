@@ -429,6 +429,25 @@ TEST_F(WelcomeTest, PasswordsAndDigestsStayOutOfTheLog) {
     }
 }
 
+// A login asks the home page for the account's history once; a new account
+// has none to ask for.
+TEST_F(WelcomeTest, ALoginAsksHomeForTheTransactionsAndARegistrationDoesNot) {
+    PassEmail("eMailExists");
+    Type("inputPasswordLogin", "hunter22");
+    Press("buttonProceed");
+    Answer("loginSuccess", "token:tok-3,userId:9,coins:1");
+    EXPECT_EQ(ShownPage(), "home");
+    EXPECT_TRUE(controller->updateTransactionsSwitch);
+}
+
+TEST_F(WelcomeTest, ARegistrationLeadsHomeWithoutATransactionFetch) {
+    ToAccountCreated("token:tok-4,userId:10");
+    Press("buttonProceed");
+    Step();
+    EXPECT_EQ(ShownPage(), "home");
+    EXPECT_FALSE(controller->updateTransactionsSwitch);
+}
+
 struct UnexpectedCase {
     const char* name;
     bool fromPasswordCreate;  // else from the e-mail form
@@ -497,7 +516,9 @@ struct AnotherEmailCase {
     const char* form;
     std::vector<const char*> fields;
 };
-void PrintTo(const AnotherEmailCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnotherEmailCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UseAnotherEmailTest : public WelcomeTest, public ::testing::WithParamInterface<AnotherEmailCase> {};
 
@@ -527,7 +548,9 @@ TEST_P(UseAnotherEmailTest, ReturnsToTheEmailFormAndStartsOverFromThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, UseAnotherEmailTest,
-    ::testing::Values(AnotherEmailCase{"FromRegistration", "eMailNotExists", "formPasswordCreate",
+    ::testing::Values(AnotherEmailCase{"FromRegistration",
+                                       "eMailNotExists",
+                                       "formPasswordCreate",
                                        {"inputPasswordCreate", "inputPasswordCreateConfirm"}},
                       AnotherEmailCase{"FromLogin", "eMailExists", "formPasswordInput", {"inputPasswordLogin"}}),
     [](const auto& info) { return std::string(info.param.name); });
