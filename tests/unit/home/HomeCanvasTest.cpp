@@ -448,6 +448,44 @@ TEST_F(RefreshFetchTest, WithinTheSpacingRefreshOnlyRedrawsAndALostAnswerEndsThe
     EXPECT_TRUE(Messages().empty()) << "no \"Bad luck!\" without an answer";
 }
 
+// The notice at the top of the page: up while the backend's last exchange
+// failed at the transport level, gone with the next answer of any kind.
+TEST_F(RefreshFetchTest, AFailedExchangeWithTheBackendShowsTheConnectionNoticeUntilOneIsAnswered) {
+    auto noticeShown = [&] { return Page("textConnectionNotice").ActiveInHierarchy(); };
+    EXPECT_FALSE(noticeShown());
+    EXPECT_EQ(Page<Label>("textConnectionNotice").text, "No connection to the server");
+
+    // Another host failing says nothing about the backend.
+    PressRefresh();
+    ASSERT_EQ(Exchanges("GetTransactions").size(), 1u);
+    int lookups = 0;
+    for (std::size_t i = 0; i < fake.http.exchanges.size(); ++i) {
+        const auto& e = fake.http.exchanges[i];
+        if (e.request.url.starts_with(fake.settings.identity.ip_lookup_url) && !e.finished && !e.cancelled) {
+            fake.http.FailNetwork(i, "Could not resolve host");
+            ++lookups;
+        }
+    }
+    ASSERT_GT(lookups, 0) << "the address lookup is out";
+    Step(2);
+    EXPECT_FALSE(noticeShown());
+
+    fake.http.FailNetwork(Exchanges("GetTransactions")[0], "Could not connect to server");
+    Step(2);
+    EXPECT_TRUE(noticeShown());
+    // It follows the app from page to page.
+    controller->SwitchPage("transactions");
+    Step(3);
+    controller->SwitchPage("home");
+    Step(3);
+    EXPECT_TRUE(noticeShown());
+
+    // An HTTP error is an answer: the backend is there.
+    PressRefresh();
+    AnswerRaw(Exchanges("GetTransactions").back(), 500, "Internal Server Error");
+    EXPECT_FALSE(noticeShown());
+}
+
 struct BadAnswer {
     const char* name;
     long status;
