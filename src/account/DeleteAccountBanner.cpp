@@ -20,7 +20,7 @@ std::unique_ptr<Node> DeleteAccountBanner::Template() {
     card.AddChild(ui::Input("inputPassword", "Password", true));
     Node& row = card.AddChild(ui::Row("rowButtons"));
     row.AddChild(ui::MakeButton("buttonClose", "Cancel", Colors::Grey));
-    row.AddChild(ui::MakeButton("buttonConfirm", "Delete"));
+    row.AddChild(ui::MakeButton("buttonConfirm", "Delete")).As<Button>()->primary = true;
     root->AddComponent<BannerController>();
     root->AddComponent<DeleteAccountBanner>();
     return root;

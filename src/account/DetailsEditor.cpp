@@ -37,7 +37,7 @@ InputField& DetailsEditor::AddField(Node& root, std::string caption, std::string
 void DetailsEditor::AddButtons(Node& root) {
     Node& row = PopupFrame::Card(root).AddChild(ui::Row("rowButtons"));
     row.AddChild(ui::MakeButton("buttonDiscard", "Discard", Colors::Grey));
-    row.AddChild(ui::MakeButton("buttonApply", "Apply"));
+    row.AddChild(ui::MakeButton("buttonApply", "Apply")).As<Button>()->primary = true;
 }
 
 void DetailsEditor::Awake() {

@@ -50,6 +50,12 @@ void EditorButton(Node& parent, std::string name, std::string label) {
 
 }  // namespace
 
+std::string_view ProfileCanvas::CountryNameFor(std::string_view code) const {
+    for (const auto& country : controller_->countries)
+        if (country.Code == code && !country.Name.empty()) return country.Name;
+    return code;
+}
+
 std::unique_ptr<Node> ProfileCanvas::Template() {
     auto root = PageFrame::Make("ProfileCanvas");
     Node& body = PageFrame::Body(*root);
@@ -124,9 +130,10 @@ void ProfileCanvas::Awake() {
 void ProfileCanvas::Update() {
     if (!controller_) return;
     if (textCountryName) {
-        // The code stands in until the country list has given the name.
+        // With only the code known (detected, never picked) the built-in list
+        // gives the name; a code it does not hold is shown as it is.
         const std::string_view shown = !controller_->countryName.empty()   ? controller_->countryName
-                                       : !controller_->countryCode.empty() ? controller_->countryCode
+                                       : !controller_->countryCode.empty() ? CountryNameFor(controller_->countryCode)
                                                                            : kNoCountry;
         if (textCountryName->text != shown) textCountryName->text = shown;
     }

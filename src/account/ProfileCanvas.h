@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/Templates.h"
 #include "net/NETREK.h"
@@ -43,6 +44,8 @@ public:
 
 private:
     void HandleResponse(const NETREK::Captured& got);
+    // The built-in list's name for a country code, or the code itself.
+    std::string_view CountryNameFor(std::string_view code) const;
 
     Controller* controller_ = nullptr;  // lives for the whole run
 };

@@ -62,7 +62,9 @@ std::unique_ptr<Node> WelcomeCanvas::Template() {
                            "the store.",
                        false));
 
-    body.AddChild(ui::MakeButton("buttonProceed", "Proceed"));
+    body.AddChild(ui::MakeButton("buttonProceed", "Proceed")).As<Button>()->primary = true;
+    // A mistyped address is left through here, back to the e-mail form.
+    body.AddChild(ui::LinkButton("buttonUseAnotherEmail", "Use another e-mail")).visible = false;
     root->AddComponent<NETREK>();
     root->AddComponent<WelcomeCanvas>();
     return root;
@@ -83,7 +85,9 @@ void WelcomeCanvas::Awake() {
     inputPasswordCreateConfirm = ui::Bind<InputField>(root, "inputPasswordCreateConfirm");
     inputPasswordLogin = ui::Bind<InputField>(root, "inputPasswordLogin");
     buttonProceed = ui::Bind<Node>(root, "buttonProceed");
+    buttonUseAnotherEmail = ui::Bind<Node>(root, "buttonUseAnotherEmail");
     ui::OnClick(root, "buttonProceed", [this] { Proceed(); });
+    ui::OnClick(root, "buttonUseAnotherEmail", [this] { UseAnotherEmail(); });
     ui::OnClick(root, "buttonViewTOS", [this] { ViewTOS(); });
 }
 
@@ -98,10 +102,12 @@ void WelcomeCanvas::HandleResponse(const NETREK::Captured& got) {
     if (code == "eMailNotExists") {
         ShowForm(formWelcomeEmail, formPasswordCreate);
         UpdateButton(buttonProceed, true, "Proceed");
+        ShowUseAnotherEmail(true);
         step = "passwordCreate";
     } else if (code == "eMailExists") {
         ShowForm(formWelcomeEmail, formPasswordInput);
         UpdateButton(buttonProceed, true, "Proceed");
+        ShowUseAnotherEmail(true);
         step = "passwordInput";
     } else if (code == "accountCreated") {
         ShowForm(formPasswordCreate, formAccountCreated);
@@ -114,6 +120,7 @@ void WelcomeCanvas::HandleResponse(const NETREK::Captured& got) {
     } else if (code == "invalidCredentials") {
         if (controller_) controller_->DisplayMessage("Oops!", "That password seems to be invalid.");
         UpdateButton(buttonProceed, true, "Proceed");
+        ShowUseAnotherEmail(true);
     } else if (code == "invalidAccount" || code == "accountExists") {
         if (controller_) controller_->DisplayMessage(code, kUnexpected);
     } else {
@@ -140,6 +147,25 @@ void WelcomeCanvas::Proceed() {
     } else if (step == "accountCreationFinish") {
         FinishAuthRegister();
     }
+}
+
+void WelcomeCanvas::UseAnotherEmail() {
+    if (step != "passwordCreate" && step != "passwordInput") return;
+    PageController* from = step == "passwordCreate" ? formPasswordCreate : formPasswordInput;
+    // Typed for the other address: not kept.
+    passwordCreate.clear();
+    passwordCreateConfirm.clear();
+    passwordLogin.clear();
+    for (InputField* field : {inputPasswordCreate, inputPasswordCreateConfirm, inputPasswordLogin})
+        if (field) field->text.clear();
+    ShowForm(from, formWelcomeEmail);
+    UpdateButton(buttonProceed, true, "Proceed");
+    ShowUseAnotherEmail(false);
+    step = "email";
+}
+
+void WelcomeCanvas::ShowUseAnotherEmail(bool shown) {
+    if (buttonUseAnotherEmail) buttonUseAnotherEmail->visible = shown;
 }
 
 void WelcomeCanvas::ViewTOS() {
@@ -185,6 +211,8 @@ void WelcomeCanvas::SendEmailToServer() {
 
 void WelcomeCanvas::SendCreatePasswordToServer() {
     UpdateButton(buttonProceed, false, "Please wait...");
+    // Its answer decides the page; going back meanwhile would race it.
+    ShowUseAnotherEmail(false);
     passwordCreate = SV->SHA256(passwordCreate);
     if (netrek)
         Intents::Send(*netrek, Endpoint(), Intents::Id::CreateAccount,
@@ -193,6 +221,7 @@ void WelcomeCanvas::SendCreatePasswordToServer() {
 
 void WelcomeCanvas::SendLoginPasswordToServer() {
     UpdateButton(buttonProceed, false, "Please wait...");
+    ShowUseAnotherEmail(false);
     passwordLogin = SV->SHA256(passwordLogin);
     if (netrek)
         Intents::Send(*netrek, Endpoint(), Intents::Id::LoginAccount, Intents::LoginAccount(*SV, email, passwordLogin));
@@ -252,6 +281,10 @@ void WelcomeCanvas::DataCollector(const std::string& response, const std::string
 }
 
 void WelcomeCanvas::FinishAuthLogin() {
+    // The update check may have been made for the run already (before a log-out)
+    // or never be (a run that began without a save file): the home page fetches
+    // the account's history once, as after a purchase.
+    if (controller_) controller_->updateTransactionsSwitch = true;
     FinishAuth();
 }
 void WelcomeCanvas::FinishAuthRegister() {

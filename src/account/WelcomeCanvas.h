@@ -28,6 +28,8 @@ public:
 
     void Proceed();
     void ViewTOS();
+    // From a password form back to the e-mail form, the address kept for correcting.
+    void UseAnotherEmail();
     static void UpdateButton(Node* button, bool interactable, const std::string& text);
 
     bool ValidateEmail();
@@ -55,6 +57,7 @@ public:
     InputField* inputPasswordCreateConfirm = nullptr;
     InputField* inputPasswordLogin = nullptr;
     Node* buttonProceed = nullptr;
+    Node* buttonUseAnotherEmail = nullptr;
 
     std::optional<StringValidator> SV;
     NETREK* netrek = nullptr;
@@ -63,6 +66,7 @@ private:
     void HandleResponse(const NETREK::Captured& got);
     // Hides `from` and fades `to` in.
     static void ShowForm(PageController* from, PageController* to);
+    void ShowUseAnotherEmail(bool shown);
     void FinishAuth();
     std::string Endpoint() const;
 

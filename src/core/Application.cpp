@@ -3,6 +3,7 @@
 #include "core/Controller.h"
 #include "core/IPFetcher.h"
 #include "core/TransactionController.h"
+#include "net/ConnectionState.h"
 #include "net/NETREK.h"
 #include "platform/engine/Engine.h"
 
@@ -13,6 +14,7 @@ Controller& CreateApplication(Engine& engine, ApplicationTemplates templates) {
     app->tag = std::string(Controller::kTag);
     Controller& controller = app->AddComponent<Controller>(std::move(templates));
     app->AddComponent<TransactionController>();
+    app->AddComponent<ConnectionState>();
     app->AddComponent<NETREK>();  // the IP fetcher's runner
     app->AddComponent<IPFetcher>();
     if (applicationComponents) applicationComponents(*app);

@@ -1,5 +1,6 @@
 #include "core/PageFrame.h"
 
+#include "core/ConnectionNotice.h"
 #include "core/PageController.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Builder.h"
@@ -15,6 +16,7 @@ std::unique_ptr<Node> Make(std::string name) {
     // begins, and must not flash at full opacity in that frame.
     ui::AddOpacityGroup(*root, 0);
     root->AddComponent<PageController>();
+    ConnectionNotice::AddTo(*root);
     Style body;
     body.padding = 20;
     body.spacing = 14;
@@ -22,6 +24,8 @@ std::unique_ptr<Node> Make(std::string name) {
     return root;
 }
 
-Node& Body(Node& root) { return *root.Find("body"); }
+Node& Body(Node& root) {
+    return *root.Find("body");
+}
 
 }  // namespace PageFrame

@@ -29,6 +29,8 @@ constexpr float kUpdateDelay = 0.25f;             // seconds on the page before 
 constexpr std::int64_t kTransactionsSpacing = 7;  // a fetch within this many seconds of the last is not sent
 constexpr float kPaddingWithButton = 0;
 constexpr float kPaddingWithoutButton = 20;
+constexpr const char* kRefreshText = "Refresh";
+constexpr const char* kCheckingText = "Checking...";
 
 Node& Hidden(Node& node) {
     node.visible = false;
@@ -82,7 +84,7 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     referral.AddChild(ui::MakeButton("buttonViewReferralEarnings", "View earnings"));
 
     Node& actions = body.AddChild(ui::Row("rowActions"));
-    actions.AddChild(ui::MakeButton("buttonRefresh", "Refresh"));
+    actions.AddChild(ui::MakeButton("buttonRefresh", kRefreshText));
     actions.AddChild(ui::MakeButton("buttonRate", "Rate us"));
     actions.AddChild(ui::MakeButton("buttonCheckNotifications", "Notifications"));
 
@@ -105,6 +107,7 @@ void HomeCanvas::Awake() {
     buttonViewAllTransactions = ui::Bind<Node>(root, "buttonViewAllTransactions");
     panelReferralDashboard = ui::Bind<Node>(root, "panelReferralDashboard");
     panelTutorialOffer = ui::Bind<Node>(root, "panelTutorialOffer");
+    buttonRefresh = ui::Bind<Node>(root, "buttonRefresh");
     ui::OnClick(root, "buttonRefresh", [this] { Refresh(); });
     ui::OnClick(root, "buttonRate", [this] { Rate(); });
     ui::OnClick(root, "buttonCheckNotifications", [this] { CheckNotifications(); });
@@ -152,8 +155,13 @@ void HomeCanvas::Update() {
     }
 
     if (netrek) {
-        if (auto got = netrek->Take()) HandleResponse(*got);
+        if (auto got = netrek->Take()) {
+            HandleResponse(*got);
+            ShowChecking(false);
+        }
     }
+    // An answer lost to the network ends the wait once another fetch may go out.
+    if (checking_ && std::int64_t{c.GetUnix()} - lastTransactionsRefresh > kTransactionsSpacing) ShowChecking(false);
 
     if (c.updateTransactionsSwitch) {
         c.updateTransactionsSwitch = false;
@@ -366,6 +374,17 @@ void HomeCanvas::RefreshCanvas() {
 void HomeCanvas::Refresh() {
     SetWelcomeText();
     DisplayTransactions();
+    // Also asks the backend, so a completion credited meanwhile shows up; the
+    // spacing may hold the fetch back, and then there is nothing to wait for.
+    const std::int32_t before = lastTransactionsRefresh;
+    GetTransactions();
+    if (lastTransactionsRefresh != before) ShowChecking(true);
+}
+
+void HomeCanvas::ShowChecking(bool checking) {
+    if (checking == checking_) return;
+    checking_ = checking;
+    ui::SetButton(buttonRefresh, !checking, checking ? kCheckingText : kRefreshText);
 }
 
 void HomeCanvas::Rate() {

@@ -60,6 +60,7 @@ public:
     Node* buttonViewAllTransactions = nullptr;
     Node* panelReferralDashboard = nullptr;
     Node* panelTutorialOffer = nullptr;
+    Node* buttonRefresh = nullptr;
 
     std::string stringWelcome;
     // Null once the splash has closed (page change, its close button).
@@ -83,8 +84,10 @@ private:
     void RequestBanner();
     // The merge of LoadTransactions, on records already read.
     void MergeTransactions(const std::vector<OfferClass::Transaction>& received);
+    // "Refresh" reads "Checking..." and waits while its fetch is out.
+    void ShowChecking(bool checking);
 
     Controller* controller_ = nullptr;
     VerticalLayout* transactionsLayout_ = nullptr;
+    bool checking_ = false;
 };
-

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/ConnectionState.h"
+#include "net/Intents.h"
 #include "net/QueryText.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
@@ -106,11 +108,18 @@ void NETREK::Send(HttpMethod method) {
 }
 
 void NETREK::Complete(HttpResponse response) {
-    Log& log = engine().platform().log;
+    Platform& platform = engine().platform();
+    Log& log = platform.log;
+    // Only the backend's exchanges say whether the backend is reachable; a
+    // provider feed or the address lookup lives elsewhere.
+    ConnectionState* connection =
+        url == Intents::EndpointUrl(platform.settings) ? ConnectionState::Find(engine()) : nullptr;
     if (response.networkFailure) {
+        if (connection) connection->ReportFailure();
         log.Debug(response.error);
         return;
     }
+    if (connection) connection->ReportSuccess();
     fetch = std::move(response.body);
     if (fetch.empty()) {
         r = Response{};

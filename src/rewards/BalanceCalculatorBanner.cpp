@@ -22,7 +22,7 @@ std::unique_ptr<Node> BalanceCalculatorBanner::RateUnknownHint() {
 std::unique_ptr<Node> BalanceCalculatorBanner::Template() {
     auto root = PopupFrame::Make("BalanceCalculatorBanner");
     Node& card = PopupFrame::Card(*root);
-    card.AddChild(ui::Title("textTitle", "Your balance"));
+    card.AddChild(ui::Title("textTitle", "Balance value"));
     card.AddChild(ui::Text("textCoins", "", 24, Colors::Accent, Align::Center, true));
     card.AddChild(ui::Text("textEquals", "is worth", 16, Colors::Grey, Align::Center));
     card.AddChild(ui::Text("textUSD", "", 24, Colors::Text, Align::Center, true));

@@ -15,7 +15,7 @@
 std::unique_ptr<Node> CurrencyCalculateBanner::Template() {
     auto root = PopupFrame::Make("CurrencyCalculateBanner");
     Node& card = PopupFrame::Card(*root);
-    card.AddChild(ui::Title("textTitle", "Coin calculator"));
+    card.AddChild(ui::Title("textTitle", "Currency calculator"));
     card.AddChild(ui::Text(
         "textMessage",
         "Type an amount in coins or in US dollars: the other field shows what it is worth when you finish typing.", 16,

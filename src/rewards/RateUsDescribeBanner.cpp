@@ -15,7 +15,7 @@ std::unique_ptr<Node> RateUsDescribeBanner::Template() {
                            "We are sorry you are not happy. Tell us what went wrong and we will work on it.", 16,
                            Colors::DarkGrey, Align::Center));
     card.AddChild(ui::Input("inputDescription", "Describe your problem..."));
-    card.AddChild(ui::MakeButton("buttonSend", "Send"));
+    card.AddChild(ui::MakeButton("buttonSend", "Send")).As<Button>()->primary = true;
     card.AddChild(ui::LinkButton("buttonClose", "Cancel"));
     root->AddComponent<BannerController>();
     root->AddComponent<RateUsDescribeBanner>();

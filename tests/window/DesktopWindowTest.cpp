@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 
 #include "core/MainMenu.h"
 #include "platform/desktop/FontSet.h"
+#include "platform/desktop/WidgetControls.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
@@ -102,12 +105,13 @@ protected:
         SDL_PushEvent(&e);
     }
     // Down and up in separate frames: ImGui reads a key's state once a frame.
-    void PressKey(SDL_Keycode key) {
+    void PressKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
         e.key.state = SDL_PRESSED;
         e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
         SDL_PushEvent(&e);
         Frames();
@@ -238,9 +242,7 @@ TEST_F(DesktopWindowTest, APopupCoversThePage) {
     Node& card = popup->AddChild(ui::Card("card"));
     card.AddChild(ui::Title("textTitle", "Hello"));
     int closes = 0;
-    card.AddChild(ui::MakeButton("buttonClose", "Close"))
-        .As<Button>()
-        ->onClick.AddListener([&] { ++closes; });
+    card.AddChild(ui::MakeButton("buttonClose", "Close")).As<Button>()->onClick.AddListener([&] { ++closes; });
     Node& p = engine.Instantiate(std::move(popup), Layer::Popup);
     Frames(2);
     // The page's button is under the backdrop.
@@ -694,6 +696,209 @@ TEST(DesktopWindowOpen, WithoutADisplayOpenFailsWithAMessage) {
     if (display) ::setenv("DISPLAY", saved.c_str(), 1);
     ASSERT_FALSE(opened);
     EXPECT_FALSE(opened.error().message.empty());
+}
+
+// A click on a button while a field is being edited acts at once, wherever
+// the button is drawn and however the press and release fall into frames.
+struct FirstClickCase {
+    const char* name;
+    bool buttonBeforeField;
+    bool pressAndReleaseInOneFrame;
+};
+void PrintTo(const FirstClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DesktopWindowFirstClickTest : public DesktopWindowTest, public ::testing::WithParamInterface<FirstClickCase> {};
+
+TEST_P(DesktopWindowFirstClickTest, TheFirstClickOnAButtonActsWhileAFieldIsBeingEdited) {
+    const FirstClickCase& c = GetParam();
+    auto root = ui::Panel("page");
+    root->style.fill = true;
+    root->style.padding = 20;
+    root->style.spacing = 12;
+    std::vector<std::string> events;
+    auto addButton = [&] {
+        Node& b = root->AddChild(ui::MakeButton("buttonGo", "Go"));
+        b.As<Button>()->onClick.AddListener([&] { events.push_back("click"); });
+    };
+    if (c.buttonBeforeField) addButton();
+    root->AddChild(ui::Input("inputName", "Name")).As<InputField>()->onEndEdit.AddListener([&](const std::string& t) {
+        events.push_back("end " + t);
+    });
+    if (!c.buttonBeforeField) addButton();
+    Node& page = engine.Instantiate(std::move(root), Layer::Page);
+    Frames(2);
+    Click(*page.Find("inputName"));
+    PushText("abc");
+    Frames(2);
+    auto r = window->WidgetRectForTesting(page.Find("buttonGo")->id());
+    ASSERT_TRUE(r);
+    const int x = static_cast<int>(r->x + r->width / 2), y = static_cast<int>(r->y + r->height / 2);
+    MoveTo(x, y);
+    PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+    if (!c.pressAndReleaseInOneFrame) Frames();
+    PushButton(SDL_MOUSEBUTTONUP, x, y);
+    Frames(3);
+    EXPECT_EQ(events, (std::vector<std::string>{"end abc", "click"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DesktopWindowFirstClickTest,
+    ::testing::Values(FirstClickCase{"button after the field, press and release in two frames", false, false},
+                      FirstClickCase{"button after the field, a quick click", false, true},
+                      FirstClickCase{"button before the field, press and release in two frames", true, false},
+                      FirstClickCase{"button before the field, a quick click", true, true}));
+
+// Two forms on a page, each with a field, a plain button and its primary
+// button, and a popup form over them.
+class DesktopWindowFormTest : public DesktopWindowTest {
+protected:
+    Node& AddForm(Node& parent, const std::string& name) {
+        Node& form = parent.AddChild(ui::Card(name));
+        form.AddChild(ui::Input("inputValue", "Value"));
+        form.AddChild(ui::MakeButton("buttonOther", "Other")).As<Button>()->onClick.AddListener([this, name] {
+            pressed.push_back(name + " other");
+        });
+        Node& submit = form.AddChild(ui::MakeButton("buttonSubmit", "Submit"));
+        submit.As<Button>()->primary = true;
+        submit.As<Button>()->onClick.AddListener([this, name] { pressed.push_back(name + " submit"); });
+        return form;
+    }
+    Node& MakeForms() {
+        auto root = ui::Panel("page");
+        root->style.fill = true;
+        root->style.padding = 20;
+        root->style.spacing = 12;
+        AddForm(*root, "first");
+        AddForm(*root, "second");
+        return engine.Instantiate(std::move(root), Layer::Page);
+    }
+    void TypeInto(Node& field, const char* text) {
+        Click(field);
+        PushText(text);
+        Frames(2);
+    }
+    std::vector<std::string> pressed;
+};
+
+TEST_F(DesktopWindowFormTest, EnterInAFieldEndsTheEditThenPressesItsFormsPrimaryButton) {
+    Node& page = MakeForms();
+    Node& second = *page.FindAll("second").front();
+    auto* value = second.Find("inputValue")->As<InputField>();
+    value->onEndEdit.AddListener([this](const std::string& t) { pressed.push_back("end " + t); });
+    Frames(2);
+    TypeInto(*second.Find("inputValue"), "42");
+    PressKey(SDLK_RETURN);
+    Frames(3);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"end 42", "second submit"}));
+
+    // A primary button that cannot be pressed now is not pressed, and no other
+    // button stands in for it.
+    pressed.clear();
+    second.Find("buttonSubmit")->As<Button>()->usable = false;
+    TypeInto(*second.Find("inputValue"), "7");
+    PressKey(SDLK_KP_ENTER);
+    Frames(3);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed[0].rfind("end ", 0), 0u);
+}
+
+TEST_F(DesktopWindowFormTest, EnterInAPopupsFieldPressesThePopupsPrimaryButtonOnly) {
+    MakeForms();
+    auto popup = ui::Panel("popup");
+    AddForm(*popup, "popup");
+    Node& p = engine.Instantiate(std::move(popup), Layer::Popup);
+    Frames(2);
+    TypeInto(*p.Find("inputValue"), "x");
+    PressKey(SDLK_RETURN);
+    Frames(3);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"popup submit"}));
+}
+
+TEST_F(DesktopWindowFormTest, TabAndShiftTabMoveTheFocusThroughTheTopmostLayersControls) {
+    Node& page = MakeForms();
+    Frames(2);
+    const auto fields = page.FindAll("inputValue");
+
+    // From nothing, Tab goes to the first control: a field, which takes typing.
+    PressKey(SDLK_TAB);
+    Frames(2);
+    PushText("ab");
+    Frames(2);
+    EXPECT_EQ(fields[0]->As<InputField>()->text, "ab");
+
+    // Tab leaves the field (its edit ends) for the next control; Enter presses it.
+    PressKey(SDLK_TAB);
+    Frames(2);
+    PressKey(SDLK_RETURN);
+    Frames(3);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"first other"}));
+
+    // Shift+Tab from the first control wraps to the last; Space presses it.
+    pressed.clear();
+    PressKey(SDLK_TAB, KMOD_LSHIFT);
+    Frames();
+    PressKey(SDLK_TAB, KMOD_LSHIFT);
+    Frames(2);
+    PressKey(SDLK_SPACE);
+    Frames(3);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"second submit"}));
+
+    // With a popup open, Tab reaches only the popup's controls.
+    auto popup = ui::Panel("popup");
+    AddForm(*popup, "popup");
+    engine.Instantiate(std::move(popup), Layer::Popup);
+    Frames(2);
+    pressed.clear();
+    for (int i = 0; i < 5; ++i) {  // field, other, submit, field, other
+        PressKey(SDLK_TAB);
+        Frames();
+    }
+    Frames();
+    PressKey(SDLK_RETURN);
+    Frames(3);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"popup other"}));
+}
+
+// WCAG 2.1 relative luminance and contrast ratio.
+double Luminance(Color c) {
+    auto channel = [](float v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double Contrast(Color a, Color b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(DesktopWindowTest, HoveredAndFocusedControlsWearARingThatStandsOutFromTheirBackground) {
+    for (Color background : {Colors::Background, Colors::White})
+        EXPECT_GE(Contrast(WidgetControls::kStateRing, background), 3.0);
+
+    Node& page = MakePage();
+    Frames(2);
+    const auto r = window->WidgetRectForTesting(page.Find("buttonCount")->id());
+    ASSERT_TRUE(r);
+    MoveTo(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height + 200));
+    EXPECT_FALSE(DrawnSpan(WidgetControls::kStateRing)) << "a resting control has no ring";
+
+    MoveTo(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height / 2));
+    auto hover = DrawnSpan(WidgetControls::kStateRing);
+    ASSERT_TRUE(hover);
+    EXPECT_NEAR(hover->first, r->x - 1, 2);
+    EXPECT_NEAR(hover->second, r->x + r->width + 1, 2);
+
+    // Keyboard focus: the ring stands further off, and goes with a click.
+    MoveTo(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height + 200));
+    PressKey(SDLK_TAB);
+    Frames(2);
+    auto focus = DrawnSpan(WidgetControls::kStateRing);
+    ASSERT_TRUE(focus);
+    EXPECT_NEAR(focus->first, r->x - 3, 2);
+    EXPECT_NEAR(focus->second, r->x + r->width + 3, 2);
+    ClickAt(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height + 200));
+    Frames();
+    EXPECT_FALSE(DrawnSpan(WidgetControls::kStateRing));
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <fmt/format.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <fmt/format.h>
+#include <imgui.h>
 
 #include "platform/Platform.h"
 #include "platform/desktop/FontSet.h"
@@ -39,8 +39,7 @@ double SecondsSince(std::chrono::steady_clock::time_point t) {
 }  // namespace
 
 struct DesktopWindow::Impl {
-    explicit Impl(Engine& e, const WindowOptions& o)
-        : engine(e), pacer(o.virtualClock), textures(e.platform().log) {}
+    explicit Impl(Engine& e, const WindowOptions& o) : engine(e), pacer(o.virtualClock), textures(e.platform().log) {}
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
     ~Impl();
@@ -103,8 +102,7 @@ Result<void> DesktopWindow::Impl::Start(const WindowOptions& options) {
     SDL_SetWindowMinimumSize(window, std::min(options.width, kMinWidth), std::min(options.height, kMinHeight));
 
     gl = SDL_GL_CreateContext(window);
-    if (!gl)
-        return Fail(fmt::format("cannot create an OpenGL {}.{} context: {}", kGlMajor, kGlMinor, SDL_GetError()));
+    if (!gl) return Fail(fmt::format("cannot create an OpenGL {}.{} context: {}", kGlMajor, kGlMinor, SDL_GetError()));
     if (SDL_GL_MakeCurrent(window, gl) != 0)
         return Fail(fmt::format("cannot use the OpenGL context: {}", SDL_GetError()));
 
@@ -128,10 +126,20 @@ Result<void> DesktopWindow::Impl::Start(const WindowOptions& options) {
 void DesktopWindow::Impl::PollEvents() {
     SDL_Event event;
     const Uint32 windowId = SDL_GetWindowID(window);
+    WidgetControls::Keys keys;
     while (SDL_PollEvent(&event)) {
+        const bool keyEvent = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+        if (keyEvent && event.key.keysym.sym == SDLK_TAB) {
+            // Focus moves are ours; ImGui never sees Tab, so a field neither
+            // takes it as text nor runs its own tabbing.
+            if (event.type == SDL_KEYDOWN) keys.tab = (event.key.keysym.mod & KMOD_SHIFT) ? -1 : 1;
+            continue;
+        }
         ImGui_ImplSDL2_ProcessEvent(&event);
         switch (event.type) {
-            case SDL_QUIT: quit = true; break;
+            case SDL_QUIT:
+                quit = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == windowId) quit = true;
                 break;
@@ -140,10 +148,17 @@ void DesktopWindow::Impl::PollEvents() {
                 // first closes the keyboard.
                 if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat && !ImGui::GetIO().WantTextInput)
                     engine.PressBackKey();
+                // In a field Enter belongs to the field, which submits its form.
+                if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER ||
+                     event.key.keysym.sym == SDLK_SPACE) &&
+                    !event.key.repeat && !ImGui::GetIO().WantTextInput)
+                    keys.activate = true;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
+    renderer->controls().SetKeys(keys);
 }
 
 void DesktopWindow::Impl::ApplySwapInterval(bool paced) {
@@ -231,13 +246,17 @@ Result<void> DesktopWindow::Screenshot(const std::string& path) {
     return PngWriter::Write(path, w, h, 3, pixels, true);
 }
 
-bool DesktopWindow::QuitRequested() const { return impl_->quit; }
+bool DesktopWindow::QuitRequested() const {
+    return impl_->quit;
+}
 
 void DesktopWindow::RunUntilClosed() {
     while (!impl_->quit) RunFrame(true);
 }
 
-const DesktopWindow::FrameTimings& DesktopWindow::lastFrameTimings() const { return impl_->timings; }
+const DesktopWindow::FrameTimings& DesktopWindow::lastFrameTimings() const {
+    return impl_->timings;
+}
 
 std::optional<DesktopWindow::WidgetRect> DesktopWindow::WidgetRectForTesting(ObjectId node) const {
     auto r = impl_->renderer->DrawnRectForTesting(node);
@@ -245,7 +264,9 @@ std::optional<DesktopWindow::WidgetRect> DesktopWindow::WidgetRectForTesting(Obj
     return WidgetRect{r->Min.x, r->Min.y, r->GetWidth(), r->GetHeight()};
 }
 
-std::size_t DesktopWindow::PendingActionsForTesting() const { return impl_->actions.size(); }
+std::size_t DesktopWindow::PendingActionsForTesting() const {
+    return impl_->actions.size();
+}
 
 std::size_t DesktopWindow::TextureCountForTesting() const { return impl_->textures.size(); }
 

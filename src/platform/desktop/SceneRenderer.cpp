@@ -124,6 +124,7 @@ void SceneRenderer::DrawPopups(Engine& engine, float width, float height) {
         const float x = std::floor((width - b.w) / 2);
         const float y = fullSize ? 0 : std::max(Theme::kPopupMargin, std::floor((height - h) / 2));
         layout_.PlaceBox(i, x, y, h);
+        controls_.BeginLayer();
 
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(width, height));

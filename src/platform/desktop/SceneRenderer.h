@@ -32,6 +32,7 @@ public:
     std::optional<ImRect> DrawnRectForTesting(ObjectId id) const;
     std::size_t boxCount() const { return layout_.boxCount(); }
     std::size_t placedBoxCount() const { return layout_.placedCount(); }
+    WidgetControls& controls() { return controls_; }
 
 private:
     void DrawPages(Engine& engine, float width, float height);

@@ -1,6 +1,7 @@
 #pragma once
 // One thing the user did to a widget during a frame's drawing, applied at the
 // start of the next frame so that the scene never changes while it is walked.
+// Submit is Enter in a field: its form's primary button, found when applied.
 
 #include <string>
 
@@ -9,7 +10,7 @@
 class Node;
 
 struct UiAction {
-    enum class Kind { Click, TextChanged, EndEdit, Select, Toggle, Scroll };
+    enum class Kind { Click, TextChanged, EndEdit, Submit, Select, Toggle, Scroll };
 
     Kind kind = Kind::Click;
     // The node is dereferenced only after the engine confirms `target` is

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/ui/PrimaryButton.h"
 
 void UiActionQueue::Push(UiAction action, Node& node) {
     action.node = &node;
@@ -28,6 +29,12 @@ void UiActionQueue::EndEdit(Node& node, std::string text) {
     UiAction a;
     a.kind = UiAction::Kind::EndEdit;
     a.text = std::move(text);
+    Push(std::move(a), node);
+}
+
+void UiActionQueue::Submit(Node& node) {
+    UiAction a;
+    a.kind = UiAction::Kind::Submit;
     Push(std::move(a), node);
 }
 
@@ -83,6 +90,12 @@ void UiActionQueue::Apply(const UiAction& a) {
                 f->text = a.text;
                 f->onEndEdit.Invoke(f->text);
             }
+            break;
+        case UiAction::Kind::Submit:
+            // Looked up now, after the edit's own listeners have run: they may
+            // have made the button usable, or moved the page to another form.
+            if (Node* primary = ui::FindPrimaryButton(node))
+                if (auto* b = primary->As<::Button>()) b->onClick.Invoke();
             break;
         case UiAction::Kind::Select:
             if (auto* d = node.As<::Dropdown>(); d && a.index >= 0 && a.index < static_cast<int>(d->options.size()))

@@ -16,6 +16,8 @@ public:
     void Click(Node& node);
     void TextChanged(Node& node, std::string text);
     void EndEdit(Node& node, std::string text);
+    // Enter in the field `node`: presses its form's primary button, if any.
+    void Submit(Node& node);
     void Select(Node& node, int index);
     void Toggle(Node& node, bool on);
     void Scroll(Node& node, float value);

@@ -15,7 +15,9 @@
 
 namespace {
 
-const void* IdKey(const Node& node) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(node.id())); }
+const void* IdKey(const Node& node) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(node.id()));
+}
 
 // Bytes of the longest prefix of a UTF-8 text that is at most `limit` UTF-16
 // code units long, the unit a field's character limit counts in.
@@ -64,17 +66,75 @@ private:
     bool pushedFont_;
 };
 
+// Drawn just outside `rect`; a keyboard focus ring stands a little further
+// off so that it reads as focus rather than hover.
+void DrawStateRing(const ImRect& rect, float rounding, float alpha, bool focus) {
+    const float off = focus ? 3.0f : 1.0f;
+    ImGui::GetWindowDrawList()->AddRect(
+        ImVec2(rect.Min.x - off, rect.Min.y - off), ImVec2(rect.Max.x + off, rect.Max.y + off),
+        Theme::ToU32(WidgetControls::kStateRing, alpha), rounding + off, 0, WidgetControls::kStateRingWidth);
+}
+
+bool EnterPressed() {
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+}
+
 }  // namespace
 
 void WidgetControls::BeginFrame() {
     nextSlot_ = 0;
     drawnRects_.clear();
+    layer_ = 0;
+    lastOrder_.swap(order_);
+    order_.clear();
+    wasEditing_ = editing_;
+    editing_ = 0;
+
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        focusVisible_ = false;
+        // A press outside the field being edited ends the edit before anything
+        // is drawn, so it reaches its target on the first click even when that
+        // target is drawn before the field (ImGui lets nothing else be hovered
+        // while a text field is active).
+        if (wasEditing_ && !editingRect_.Contains(ImGui::GetIO().MousePos)) ImGui::ClearActiveID();
+    }
+    if (keys_.tab != 0) MoveFocus(keys_.tab);
+}
+
+void WidgetControls::MoveFocus(int direction) {
+    int top = 0;
+    for (const Focusable& f : lastOrder_) top = std::max(top, f.layer);
+    std::vector<ObjectId> ring;
+    for (const Focusable& f : lastOrder_)
+        if (f.layer == top) ring.push_back(f.id);
+    if (ring.empty()) return;
+    const auto n = static_cast<std::ptrdiff_t>(ring.size());
+    const auto at = std::find(ring.begin(), ring.end(), focused_) - ring.begin();
+    const std::ptrdiff_t next = at == n ? (direction > 0 ? 0 : n - 1) : ((at + direction) % n + n) % n;
+    Focus(ring[static_cast<std::size_t>(next)], true);
+}
+
+void WidgetControls::Focus(ObjectId id, bool byKeyboard) {
+    // Leaving a field by Tab ends its edit as a click elsewhere does.
+    if (byKeyboard && wasEditing_ && wasEditing_ != id) ImGui::ClearActiveID();
+    focused_ = id;
+    focusVisible_ = byKeyboard;
+    focusField_ = byKeyboard ? id : 0;
+}
+
+bool WidgetControls::TakeActivation(ObjectId id) {
+    if (!keys_.activate || !FocusRingOn(id)) return false;
+    keys_.activate = false;
+    return true;
 }
 
 void WidgetControls::EndFrame(const Engine& engine) {
     std::erase_if(fields_, [&](const auto& kv) { return !engine.IsAlive(kv.first); });
     std::erase_if(scrolls_, [&](const auto& kv) { return !engine.IsAlive(kv.first); });
     slotOwners_.resize(static_cast<std::size_t>(nextSlot_));
+    if (focused_ && !engine.IsAlive(focused_)) focused_ = 0;
+    keys_ = {};
 }
 
 bool WidgetControls::DrawButton(Node& node, const Button& button, const ImRect& rect, float alpha) {
@@ -86,6 +146,7 @@ bool WidgetControls::DrawButton(Node& node, const Button& button, const ImRect& 
         return true;
     }
     drawnRects_.push_back({node.id(), rect});
+    AddFocusable(node.id());
     ImGui::PushID(IdKey(node));
     ImGui::SetCursorScreenPos(rect.Min);
     // Overlap allowed: a card that is a button may hold buttons of its own.
@@ -95,7 +156,8 @@ bool WidgetControls::DrawButton(Node& node, const Button& button, const ImRect& 
     ImGui::SetItemAllowOverlap();
     const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
     ImGui::PopID();
-    if (clicked) actions_.Click(node);
+    if (clicked) Focus(node.id(), false);
+    if (clicked || TakeActivation(node.id())) actions_.Click(node);
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     if (clear) {
@@ -103,15 +165,19 @@ bool WidgetControls::DrawButton(Node& node, const Button& button, const ImRect& 
             dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(Colors::Accent, alpha * (held ? 0.14f : 0.07f)),
                               rounding);
     } else {
-        const Color fill = held ? Theme::Darken(button.tint, 0.16f) : hovered ? Theme::Darken(button.tint, 0.07f)
-                                                                            : button.tint;
+        const Color fill = held      ? Theme::Darken(button.tint, 0.16f)
+                           : hovered ? Theme::Darken(button.tint, 0.07f)
+                                     : button.tint;
         dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(fill, alpha), rounding);
     }
+    if (hovered || held) DrawStateRing(rect, rounding, alpha, false);
+    if (FocusRingOn(node.id())) DrawStateRing(rect, rounding, alpha, true);
     return false;
 }
 
 void WidgetControls::DrawInputField(Node& node, const InputField& field, const ImRect& rect, float alpha) {
     drawnRects_.push_back({node.id(), rect});
+    if (field.usable) AddFocusable(node.id());
     FieldState& state = fields_[node.id()];
     // While the user edits, ImGui owns the text; otherwise the field shows the model.
     if (!state.active) state.buffer = field.text;
@@ -125,24 +191,36 @@ void WidgetControls::DrawInputField(Node& node, const InputField& field, const I
     int limit = field.characterLimit;
     if (limit > 0) flags |= ImGuiInputTextFlags_CallbackEdit;
     ImGui::BeginDisabled(!field.usable);
+    if (focusField_ == node.id()) {
+        focusField_ = 0;
+        if (field.usable) ImGui::SetKeyboardFocusHere();
+    }
     const bool changed = ImGui::InputTextWithHint("##input", field.placeholder.c_str(), &state.buffer, flags,
                                                   limit > 0 ? LimitCallback : nullptr, &limit);
     state.active = ImGui::IsItemActive();
+    const bool hovered = ImGui::IsItemHovered();
     // Enter ends a single-line edit too: ImGui deactivates the field.
     const bool ended = ImGui::IsItemDeactivated();
+    const bool submitted = ended && EnterPressed();
     const ImRect frame(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     ImGui::EndDisabled();
     ImGui::PopID();
 
+    if (state.active) {
+        editing_ = node.id();
+        editingRect_ = frame;
+        if (focused_ != node.id()) Focus(node.id(), false);
+    }
     if (changed) actions_.TextChanged(node, state.buffer);
     if (ended) actions_.EndEdit(node, state.buffer);
-    if (state.active)
-        ImGui::GetWindowDrawList()->AddRect(frame.Min, frame.Max, Theme::ToU32(Colors::Accent, alpha),
-                                            Theme::kControlRounding, 0, 1.5f);
+    if (submitted) actions_.Submit(node);
+    if (state.active || hovered) DrawStateRing(frame, Theme::kControlRounding, alpha, false);
+    if (FocusRingOn(node.id()) && !state.active) DrawStateRing(frame, Theme::kControlRounding, alpha, true);
 }
 
 void WidgetControls::DrawDropdown(Node& node, const Dropdown& dropdown, const ImRect& rect, float alpha) {
     drawnRects_.push_back({node.id(), rect});
+    AddFocusable(node.id());
     ImGui::PushID(IdKey(node));
     FieldStyle style(fonts_.Body(), alpha);
     ImGui::SetCursorScreenPos(rect.Min);
@@ -161,18 +239,25 @@ void WidgetControls::DrawDropdown(Node& node, const Dropdown& dropdown, const Im
         }
         ImGui::EndCombo();
     }
-    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    const ImRect frame(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        DrawStateRing(frame, Theme::kControlRounding, alpha, false);
+    }
+    if (FocusRingOn(node.id())) DrawStateRing(frame, Theme::kControlRounding, alpha, true);
     ImGui::PopID();
 }
 
 void WidgetControls::DrawToggle(Node& node, const Toggle& toggle, const ImRect& rect, float alpha) {
     drawnRects_.push_back({node.id(), rect});
+    AddFocusable(node.id());
     ImGui::PushID(IdKey(node));
     ImGui::SetCursorScreenPos(rect.Min);
     const bool clicked = ImGui::InvisibleButton("##toggle", ImMax(rect.GetSize(), ImVec2(1, 1)));
     const bool hovered = ImGui::IsItemHovered();
     ImGui::PopID();
-    if (clicked) actions_.Toggle(node, !toggle.isOn);
+    if (clicked) Focus(node.id(), false);
+    if (clicked || TakeActivation(node.id())) actions_.Toggle(node, !toggle.isOn);
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -186,6 +271,8 @@ void WidgetControls::DrawToggle(Node& node, const Toggle& toggle, const ImRect& 
     const ImVec2 knob(toggle.isOn ? max.x - h / 2 : min.x + h / 2, min.y + h / 2);
     dl->AddCircleFilled(ImVec2(knob.x, knob.y + 1), r, Theme::ToU32(Theme::Shadow, alpha * 0.15f));
     dl->AddCircleFilled(knob, r, Theme::ToU32(Colors::White, alpha));
+    if (hovered) DrawStateRing(ImRect(min, max), h / 2, alpha, false);
+    if (FocusRingOn(node.id())) DrawStateRing(ImRect(min, max), h / 2, alpha, true);
 }
 
 WidgetControls::ScrollFrame WidgetControls::BeginScroll(ObjectId owner, Node* node, const Scrollbar* scrollbar,

@@ -4,6 +4,11 @@
 // UiAction, never applied here. The state ImGui needs between frames (the
 // text being edited, the last scroll position seen) is kept per node id and
 // dropped once the node is gone.
+//
+// Keyboard focus is ours, not ImGui's: Tab and Shift+Tab move it through the
+// controls of the topmost layer (the page and menu, or the topmost popup) in
+// drawing order, and a focus reached by keyboard is drawn as a ring. Enter or
+// Space presses the focused button; Enter in a field submits its form.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +19,7 @@
 #include <imgui_internal.h>
 
 #include "platform/engine/Component.h"
+#include "platform/ui/Color.h"
 
 class Engine;
 class FontSet;
@@ -29,7 +35,24 @@ class WidgetControls {
 public:
     WidgetControls(const FontSet& fonts, UiActionQueue& actions) : fonts_(fonts), actions_(actions) {}
 
+    // The ring of a hovered, pressed or keyboard-focused control, drawn just
+    // outside it: at least 3:1 against the page and card backgrounds, so the
+    // state differs that much from the resting control.
+    static constexpr Color kStateRing{214 / 255.0f, 0, 98 / 255.0f, 1};
+    static constexpr float kStateRingWidth = 2;
+
+    // The keys of this frame that the controls act on, read by the window
+    // before drawing.
+    struct Keys {
+        int tab = 0;            // +1 Tab, -1 Shift+Tab
+        bool activate = false;  // Enter or Space while no field is being edited
+    };
+    void SetKeys(Keys keys) { keys_ = keys; }
+
     void BeginFrame();
+    // A new layer of controls above the previous ones (each popup); Tab stays
+    // within the topmost.
+    void BeginLayer() { ++layer_; }
     // Forgets the state of nodes that no longer exist.
     void EndFrame(const Engine& engine);
 
@@ -60,6 +83,9 @@ public:
         ImRect rect;
     };
     const std::vector<DrawnRect>& drawnRects() const { return drawnRects_; }
+    // The control with keyboard focus (0: none), and whether its ring shows.
+    ObjectId focused() const { return focused_; }
+    bool focusRingShown() const { return focusVisible_ && focused_ != 0; }
 
 private:
     struct FieldState {
@@ -69,11 +95,30 @@ private:
     struct ScrollState {
         float modelValue = 1;  // the Scrollbar value last in step with the view
         float lastScrollY = 0;
-        int applyFrames = 0;   // frames left to push the model value to the view
+        int applyFrames = 0;  // frames left to push the model value to the view
     };
+
+    struct Focusable {
+        ObjectId id;
+        int layer;
+    };
+    void MoveFocus(int direction);
+    void Focus(ObjectId id, bool byKeyboard);
+    bool FocusRingOn(ObjectId id) const { return focusVisible_ && focused_ == id; }
+    void AddFocusable(ObjectId id) { order_.push_back({id, layer_}); }
+    // Pressed by keyboard this frame: Enter or Space on the focused control.
+    bool TakeActivation(ObjectId id);
 
     const FontSet& fonts_;
     UiActionQueue& actions_;
+    Keys keys_;
+    int layer_ = 0;
+    std::vector<Focusable> order_, lastOrder_;  // this frame's controls, and the last frame's
+    ObjectId focused_ = 0;
+    bool focusVisible_ = false;
+    ObjectId focusField_ = 0;  // a field that Tab reached: ImGui starts editing it when drawn
+    ObjectId editing_ = 0, wasEditing_ = 0;
+    ImRect editingRect_;
     std::unordered_map<ObjectId, FieldState> fields_;
     std::unordered_map<ObjectId, ScrollState> scrolls_;
     std::vector<ObjectId> slotOwners_;  // scroll child windows are reused by position

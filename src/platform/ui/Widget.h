@@ -66,6 +66,7 @@ struct Button final : Widget {
     WidgetKind kind() const override { return kKind; }
     bool usable = true;
     Color tint = Colors::Accent;
+    bool primary = false;  // Enter in a field of its form presses it (ui::FindPrimaryButton)
     Event<> onClick;
 };
 

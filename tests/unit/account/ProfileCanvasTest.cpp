@@ -235,8 +235,9 @@ TEST_F(ProfileTest, CountryPickerIsInFirstSetupModeOnlyWithoutAConfirmedCountry)
     }
 }
 
-TEST_F(ProfileTest, CountryRowShowsTheNameThenTheCode) {
+TEST_F(ProfileTest, CountryRowShowsTheNameThenTheListsNameForTheCode) {
     OpenProfile();
+    controller->countries = {{"HR", "Croatia"}, {"DE", "Germany"}, {"XK", ""}};
     struct CountryCase {
         const char* name;
         const char* code;
@@ -244,7 +245,9 @@ TEST_F(ProfileTest, CountryRowShowsTheNameThenTheCode) {
     };
     const CountryCase cases[] = {
         {"Croatia", "HR", "Croatia"},
-        {"", "HR", "HR"},
+        {"", "DE", "Germany"},  // detected, never picked
+        {"", "ZZ", "ZZ"},       // not in the list
+        {"", "XK", "XK"},       // listed without a name
         {"", "", "Not detected yet"},
     };
     for (const CountryCase& c : cases) {

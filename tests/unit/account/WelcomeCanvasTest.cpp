@@ -14,6 +14,7 @@
 #include "net/QueryText.h"
 #include "net/StringValidator.h"
 #include "platform/ui/Builder.h"
+#include "platform/ui/PrimaryButton.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -457,6 +458,25 @@ TEST_F(WelcomeTest, PasswordsAndDigestsStayOutOfTheLog) {
     }
 }
 
+// A login asks the home page for the account's history once; a new account
+// has none to ask for.
+TEST_F(WelcomeTest, ALoginAsksHomeForTheTransactionsAndARegistrationDoesNot) {
+    PassEmail("eMailExists");
+    Type("inputPasswordLogin", "hunter22");
+    Press("buttonProceed");
+    Answer("loginSuccess", "token:tok-3,userId:9,coins:1");
+    EXPECT_EQ(ShownPage(), "home");
+    EXPECT_TRUE(controller->updateTransactionsSwitch);
+}
+
+TEST_F(WelcomeTest, ARegistrationLeadsHomeWithoutATransactionFetch) {
+    ToAccountCreated("token:tok-4,userId:10");
+    Press("buttonProceed");
+    Step();
+    EXPECT_EQ(ShownPage(), "home");
+    EXPECT_FALSE(controller->updateTransactionsSwitch);
+}
+
 struct UnexpectedCase {
     const char* name;
     bool fromPasswordCreate;  // else from the e-mail form
@@ -519,6 +539,80 @@ TEST_F(WelcomeTest, NetworkFailureLeavesThePageWaiting) {
     EXPECT_EQ(ButtonText(), "Please wait...");
     EXPECT_EQ(Canvas().step, "email");
     EXPECT_TRUE(FormShown("formWelcomeEmail"));
+}
+
+// "Use another e-mail" leaves either password form for the e-mail form, with
+// the address kept for correcting and what was typed for it forgotten.
+struct AnotherEmailCase {
+    const char* name;
+    const char* emailAnswer;
+    const char* form;
+    std::vector<const char*> fields;
+};
+void PrintTo(const AnotherEmailCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UseAnotherEmailTest : public WelcomeTest, public ::testing::WithParamInterface<AnotherEmailCase> {};
+
+TEST_P(UseAnotherEmailTest, ReturnsToTheEmailFormAndStartsOverFromThere) {
+    const AnotherEmailCase& c = GetParam();
+    EXPECT_FALSE(Find("buttonUseAnotherEmail").visible) << "nothing to go back to yet";
+    PassEmail(c.emailAnswer, "typo@exmaple.org");
+    ASSERT_TRUE(FormShown(c.form));
+    for (const char* field : c.fields) Type(field, "secret123");
+    Press("buttonUseAnotherEmail");
+    Step();
+    EXPECT_EQ(Canvas()->step, "email");
+    EXPECT_TRUE(FormShown("formWelcomeEmail"));
+    EXPECT_FALSE(FormShown(c.form));
+    EXPECT_FALSE(Find("buttonUseAnotherEmail").visible);
+    EXPECT_EQ(Find<InputField>("inputEmail").text, "typo@exmaple.org");
+    for (const char* field : c.fields) EXPECT_EQ(Find<InputField>(field).text, "") << field;
+    EXPECT_EQ(ButtonText(), "Proceed");
+    EXPECT_TRUE(ButtonUsable());
+
+    // The corrected address is asked about afresh.
+    Type("inputEmail", "typo@example.org");
+    Press("buttonProceed");
+    ASSERT_EQ(Backend().size(), 2u);
+    EXPECT_EQ(Args(Backend()[1]), Signed({"intent=CheckEmailExists", "email=typo@example.org"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, UseAnotherEmailTest,
+    ::testing::Values(AnotherEmailCase{"FromRegistration",
+                                       "eMailNotExists",
+                                       "formPasswordCreate",
+                                       {"inputPasswordCreate", "inputPasswordCreateConfirm"}},
+                      AnotherEmailCase{"FromLogin", "eMailExists", "formPasswordInput", {"inputPasswordLogin"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WelcomeTest, UseAnotherEmailIsGoneWhileAPasswordIsCheckedAndBackAfterARefusal) {
+    PassEmail("eMailExists");
+    Type("inputPasswordLogin", "wrongpass");
+    Press("buttonProceed");
+    EXPECT_FALSE(Find("buttonUseAnotherEmail").visible);
+    Answer("invalidCredentials");
+    EXPECT_TRUE(Find("buttonUseAnotherEmail").ActiveInHierarchy());
+
+    // After a registration there is no going back.
+    WelcomeCanvas& canvas = *Canvas();
+    canvas.UseAnotherEmail();
+    Step();
+    ToAccountCreated("token:t,userId:1");
+    EXPECT_FALSE(Find("buttonUseAnotherEmail").visible);
+    canvas.UseAnotherEmail();
+    EXPECT_EQ(canvas.step, "accountCreationFinish");
+}
+
+TEST_F(WelcomeTest, EnterInAnyOfThePagesFieldsPressesProceed) {
+    for (const char* field : {"inputEmail", "inputPasswordCreate", "inputPasswordCreateConfirm", "inputPasswordLogin"})
+        EXPECT_EQ(ui::FindPrimaryButton(Find(field)), &Find("buttonProceed")) << field;
+    // Not while it waits for an answer.
+    Type("inputEmail", "user@example.org");
+    Press("buttonProceed");
+    EXPECT_EQ(ui::FindPrimaryButton(Find("inputEmail")), nullptr);
 }
 
 }  // namespace

@@ -406,6 +406,102 @@ TEST_F(TransactionFetchTest, AGrownChestWritesTheHistoryInsteadOfTheMessage) {
     EXPECT_EQ(fake.storage.files.at("Transactions.json"), json::WriteArray(Transactions{Record("X")}));
 }
 
+// "Refresh" asks the backend too, within the same spacing, and shows that it
+// waits; what the answer brings (or "Bad luck!") follows the fetch's own rule.
+class RefreshFetchTest : public TransactionFetchTest {
+protected:
+    Button& RefreshButton() { return Page<Button>("buttonRefresh"); }
+    std::string RefreshText() { return Page("buttonRefresh").FirstChild()->As<Label>()->text; }
+    void PressRefresh() {
+        ASSERT_TRUE(RefreshButton().usable);
+        RefreshButton().onClick.Invoke();
+        Step();
+    }
+};
+
+TEST_F(RefreshFetchTest, FetchesTheTransactionsAndSaysItIsCheckingUntilTheAnswer) {
+    PressRefresh();
+    auto sent = Exchanges("GetTransactions");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(RefreshText(), "Checking...");
+    EXPECT_FALSE(RefreshButton().usable);
+
+    Answer(sent[0], "transactionsReceived", RootJson({Record("X"), Record("N", 500)}, "1700"));
+    EXPECT_EQ(RefreshText(), "Refresh");
+    EXPECT_TRUE(RefreshButton().usable);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(controller->coins, 1700);
+    ASSERT_EQ(controller->transactions.size(), 2u);
+    EXPECT_EQ(controller->transactions[0].transactionId, "N");
+    EXPECT_EQ(PageRoot()->FindAll("objectTransaction")[0]->GetComponent<TransactionBanner>()->transaction.transactionId,
+              "N");
+
+    // Nothing new the next time: the fetch's own rule says so.
+    fake.clock.Advance(8);
+    PressRefresh();
+    Answer(Exchanges("GetTransactions").back(), "transactionsReceived", RootJson({Record("X"), Record("N", 500)}));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Bad luck! / There are no new transactions at the moment."});
+}
+
+TEST_F(RefreshFetchTest, WithinTheSpacingRefreshOnlyRedrawsAndALostAnswerEndsTheWait) {
+    PressRefresh();
+    ASSERT_EQ(Exchanges("GetTransactions").size(), 1u);
+    fake.http.FailNetwork(Exchanges("GetTransactions")[0], "Could not connect to server");
+    Step(2);
+    EXPECT_EQ(RefreshText(), "Checking...");
+    fake.clock.Advance(8);
+    Step();
+    EXPECT_EQ(RefreshText(), "Refresh");
+    ASSERT_TRUE(RefreshButton().usable);
+
+    PressRefresh();
+    fake.clock.Advance(3);
+    Answer(Exchanges("GetTransactions").back(), "transactionsReceived",
+           RootJson({Record("X")}, "1300", {1, 0, 0, 0, 0}));
+    PressRefresh();  // 3 s after the last fetch: held back, and no waiting shown
+    EXPECT_EQ(Exchanges("GetTransactions").size(), 2u);
+    EXPECT_EQ(RefreshText(), "Refresh");
+    EXPECT_TRUE(Messages().empty()) << "no \"Bad luck!\" without an answer";
+}
+
+// The notice at the top of the page: up while the backend's last exchange
+// failed at the transport level, gone with the next answer of any kind.
+TEST_F(RefreshFetchTest, AFailedExchangeWithTheBackendShowsTheConnectionNoticeUntilOneIsAnswered) {
+    auto noticeShown = [&] { return Page("textConnectionNotice").ActiveInHierarchy(); };
+    EXPECT_FALSE(noticeShown());
+    EXPECT_EQ(Page<Label>("textConnectionNotice").text, "No connection to the server");
+
+    // Another host failing says nothing about the backend.
+    PressRefresh();
+    ASSERT_EQ(Exchanges("GetTransactions").size(), 1u);
+    int lookups = 0;
+    for (std::size_t i = 0; i < fake.http.exchanges.size(); ++i) {
+        const auto& e = fake.http.exchanges[i];
+        if (e.request.url.starts_with(fake.settings.identity.ip_lookup_url) && !e.finished && !e.cancelled) {
+            fake.http.FailNetwork(i, "Could not resolve host");
+            ++lookups;
+        }
+    }
+    ASSERT_GT(lookups, 0) << "the address lookup is out";
+    Step(2);
+    EXPECT_FALSE(noticeShown());
+
+    fake.http.FailNetwork(Exchanges("GetTransactions")[0], "Could not connect to server");
+    Step(2);
+    EXPECT_TRUE(noticeShown());
+    // It follows the app from page to page.
+    controller->SwitchPage("transactions");
+    Step(3);
+    controller->SwitchPage("home");
+    Step(3);
+    EXPECT_TRUE(noticeShown());
+
+    // An HTTP error is an answer: the backend is there.
+    PressRefresh();
+    AnswerRaw(Exchanges("GetTransactions").back(), 500, "Internal Server Error");
+    EXPECT_FALSE(noticeShown());
+}
+
 struct BadAnswer {
     const char* name;
     long status;
