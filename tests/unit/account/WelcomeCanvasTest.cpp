@@ -557,18 +557,18 @@ class UseAnotherEmailTest : public WelcomeTest, public ::testing::WithParamInter
 
 TEST_P(UseAnotherEmailTest, ReturnsToTheEmailFormAndStartsOverFromThere) {
     const AnotherEmailCase& c = GetParam();
-    EXPECT_FALSE(Find("buttonUseAnotherEmail").visible) << "nothing to go back to yet";
+    EXPECT_FALSE(NodeAt(Page(), "buttonUseAnotherEmail").visible) << "nothing to go back to yet";
     PassEmail(c.emailAnswer, "typo@exmaple.org");
     ASSERT_TRUE(FormShown(c.form));
     for (const char* field : c.fields) Type(field, "secret123");
     Press("buttonUseAnotherEmail");
     Step();
-    EXPECT_EQ(Canvas()->step, "email");
+    EXPECT_EQ(Canvas().step, "email");
     EXPECT_TRUE(FormShown("formWelcomeEmail"));
     EXPECT_FALSE(FormShown(c.form));
-    EXPECT_FALSE(Find("buttonUseAnotherEmail").visible);
-    EXPECT_EQ(Find<InputField>("inputEmail").text, "typo@exmaple.org");
-    for (const char* field : c.fields) EXPECT_EQ(Find<InputField>(field).text, "") << field;
+    EXPECT_FALSE(NodeAt(Page(), "buttonUseAnotherEmail").visible);
+    EXPECT_EQ(WidgetAt<InputField>(Page(), "inputEmail").text, "typo@exmaple.org");
+    for (const char* field : c.fields) EXPECT_EQ(WidgetAt<InputField>(Page(), field).text, "") << field;
     EXPECT_EQ(ButtonText(), "Proceed");
     EXPECT_TRUE(ButtonUsable());
 
@@ -592,27 +592,27 @@ TEST_F(WelcomeTest, UseAnotherEmailIsGoneWhileAPasswordIsCheckedAndBackAfterARef
     PassEmail("eMailExists");
     Type("inputPasswordLogin", "wrongpass");
     Press("buttonProceed");
-    EXPECT_FALSE(Find("buttonUseAnotherEmail").visible);
+    EXPECT_FALSE(NodeAt(Page(), "buttonUseAnotherEmail").visible);
     Answer("invalidCredentials");
-    EXPECT_TRUE(Find("buttonUseAnotherEmail").ActiveInHierarchy());
+    EXPECT_TRUE(NodeAt(Page(), "buttonUseAnotherEmail").ActiveInHierarchy());
 
     // After a registration there is no going back.
-    WelcomeCanvas& canvas = *Canvas();
+    WelcomeCanvas& canvas = Canvas();
     canvas.UseAnotherEmail();
     Step();
     ToAccountCreated("token:t,userId:1");
-    EXPECT_FALSE(Find("buttonUseAnotherEmail").visible);
+    EXPECT_FALSE(NodeAt(Page(), "buttonUseAnotherEmail").visible);
     canvas.UseAnotherEmail();
     EXPECT_EQ(canvas.step, "accountCreationFinish");
 }
 
 TEST_F(WelcomeTest, EnterInAnyOfThePagesFieldsPressesProceed) {
     for (const char* field : {"inputEmail", "inputPasswordCreate", "inputPasswordCreateConfirm", "inputPasswordLogin"})
-        EXPECT_EQ(ui::FindPrimaryButton(Find(field)), &Find("buttonProceed")) << field;
+        EXPECT_EQ(ui::FindPrimaryButton(NodeAt(Page(), field)), &NodeAt(Page(), "buttonProceed")) << field;
     // Not while it waits for an answer.
     Type("inputEmail", "user@example.org");
     Press("buttonProceed");
-    EXPECT_EQ(ui::FindPrimaryButton(Find("inputEmail")), nullptr);
+    EXPECT_EQ(ui::FindPrimaryButton(NodeAt(Page(), "inputEmail")), nullptr);
 }
 
 }  // namespace

@@ -410,8 +410,8 @@ TEST_F(TransactionFetchTest, AGrownChestWritesTheHistoryInsteadOfTheMessage) {
 // waits; what the answer brings (or "Bad luck!") follows the fetch's own rule.
 class RefreshFetchTest : public TransactionFetchTest {
 protected:
-    Button& RefreshButton() { return Page<Button>("buttonRefresh"); }
-    std::string RefreshText() { return Page("buttonRefresh").FirstChild()->As<Label>()->text; }
+    Button& RefreshButton() { return WidgetAt<Button>(Page(), "buttonRefresh"); }
+    std::string RefreshText() { return TextAt(Page(), "buttonRefresh"); }
     void PressRefresh() {
         ASSERT_TRUE(RefreshButton().usable);
         RefreshButton().onClick.Invoke();
@@ -467,9 +467,9 @@ TEST_F(RefreshFetchTest, WithinTheSpacingRefreshOnlyRedrawsAndALostAnswerEndsThe
 // The notice at the top of the page: up while the backend's last exchange
 // failed at the transport level, gone with the next answer of any kind.
 TEST_F(RefreshFetchTest, AFailedExchangeWithTheBackendShowsTheConnectionNoticeUntilOneIsAnswered) {
-    auto noticeShown = [&] { return Page("textConnectionNotice").ActiveInHierarchy(); };
+    auto noticeShown = [&] { return NodeAt(Page(), "textConnectionNotice").ActiveInHierarchy(); };
     EXPECT_FALSE(noticeShown());
-    EXPECT_EQ(Page<Label>("textConnectionNotice").text, "No connection to the server");
+    EXPECT_EQ(WidgetAt<Label>(Page(), "textConnectionNotice").text, "No connection to the server");
 
     // Another host failing says nothing about the backend.
     PressRefresh();
