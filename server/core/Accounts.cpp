@@ -30,7 +30,6 @@ CREATE TABLE IF NOT EXISTS users (
     bronze_chests INTEGER NOT NULL DEFAULT 0 CHECK (bronze_chests >= 0),
     silver_chests INTEGER NOT NULL DEFAULT 0 CHECK (silver_chests >= 0),
     gold_chests INTEGER NOT NULL DEFAULT 0 CHECK (gold_chests >= 0),
-    transactions_reported INTEGER NOT NULL DEFAULT 0,
     created_at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS sessions (
@@ -61,8 +60,7 @@ namespace {
 constexpr const char* kUserColumns =
     "id, user_id, email, first_name, last_name, phone_number, paypal_email, bitcoin_address, steam_profile_url, "
     "steam_trade_url, coins, coins_earned, coins_spent, last_daily_reward, finished_tutorial_offer, "
-    "is_referral_partner, wood_chests, iron_chests, bronze_chests, silver_chests, gold_chests, "
-    "transactions_reported, created_at";
+    "is_referral_partner, wood_chests, iron_chests, bronze_chests, silver_chests, gold_chests, created_at";
 
 User FromRow(const db::Row& r) {
     User u;
@@ -88,7 +86,6 @@ User FromRow(const db::Row& r) {
     u.bronzeChests = r.Int(c++);
     u.silverChests = r.Int(c++);
     u.goldChests = r.Int(c++);
-    u.transactionsReported = r.Int(c++);
     u.createdAt = r.Int(c++);
     return u;
 }

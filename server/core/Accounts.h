@@ -26,8 +26,6 @@ struct User {
     std::int64_t finishedTutorialOffer = 0;
     std::int64_t isReferralPartner = 0;
     std::int64_t woodChests = 0, ironChests = 0, bronzeChests = 0, silverChests = 0, goldChests = 0;
-    // The highest transaction row the client has been sent.
-    std::int64_t transactionsReported = 0;
     std::int64_t createdAt = 0;
 };
 
