@@ -35,7 +35,8 @@ CREATE TABLE IF NOT EXISTS users (
 CREATE TABLE IF NOT EXISTS sessions (
     token_hash TEXT PRIMARY KEY,
     user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-    created_at INTEGER NOT NULL
+    created_at INTEGER NOT NULL,
+    last_used INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user);
 CREATE TABLE IF NOT EXISTS transactions (
@@ -108,7 +109,7 @@ std::string TokenHash(std::string_view token) {
 Result<std::string> NewSession(db::Connection& db, std::int64_t userRow, std::int64_t now) {
     auto token = RandomHex(32);
     if (!token) return Failure(token.error());
-    auto inserted = db.Execute("INSERT INTO sessions (token_hash, user, created_at) VALUES (?1, ?2, ?3)",
+    auto inserted = db.Execute("INSERT INTO sessions (token_hash, user, created_at, last_used) VALUES (?1, ?2, ?3, ?3)",
                                {TokenHash(*token), userRow, now});
     if (!inserted) return Failure(inserted.error());
     return *token;
@@ -128,10 +129,41 @@ Result<std::optional<User>> FindByEmail(db::Connection& db, std::string_view ema
     static const std::string sql = UserSelect("WHERE email = ?1");
     return FindWhere(db, sql, std::string(email));
 }
-Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token) {
+Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token, std::int64_t now,
+                                        std::int64_t idleSeconds) {
     if (token.empty()) return std::optional<User>();
-    static const std::string sql = UserSelect("WHERE id = (SELECT user FROM sessions WHERE token_hash = ?1)");
-    return FindWhere(db, sql, TokenHash(token));
+    const std::string hash = TokenHash(token);
+    auto session = db.QueryOne("SELECT user, last_used FROM sessions WHERE token_hash = ?1", {hash});
+    if (!session) return Failure(session.error());
+    if (!*session) return std::optional<User>();
+    const std::int64_t userRow = (*session)->Int(0), lastUsed = (*session)->Int(1);
+    if (now - lastUsed >= idleSeconds) {
+        if (auto removed = db.Execute("DELETE FROM sessions WHERE token_hash = ?1", {hash}); !removed)
+            return Failure(removed.error());
+        return std::optional<User>();
+    }
+    // A write on every request would make each read wait for the writer;
+    // the idle time is counted in days, so an hour's precision is plenty.
+    if (now - lastUsed >= kSessionRefreshSeconds)
+        if (auto refreshed =
+                db.Execute("UPDATE sessions SET last_used = ?2 WHERE token_hash = ?1 AND last_used < ?2", {hash, now});
+            !refreshed)
+            return Failure(refreshed.error());
+    return FindByRow(db, userRow);
+}
+
+Result<void> UpgradeSessions(db::Connection& db, std::int64_t now, std::int64_t idleSeconds) {
+    auto has = db.HasColumn("sessions", "last_used");
+    if (!has) return Failure(has.error());
+    if (!*has) {
+        // Sessions made before idle sessions ended get a full idle period
+        // from now rather than ending at once.
+        if (auto added = db.ExecScript("ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0"); !added)
+            return added;
+        if (auto set = db.Execute("UPDATE sessions SET last_used = ?1", {now}); !set) return set;
+    }
+    // Tokens that are never sent again are removed here, at the latest.
+    return db.Execute("DELETE FROM sessions WHERE last_used <= ?1", {now - idleSeconds});
 }
 
 Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest, std::int64_t now,

@@ -36,7 +36,16 @@ Result<std::optional<User>> FindByRow(db::Connection& db, std::int64_t row);
 Result<std::optional<User>> FindByUserId(db::Connection& db, std::string_view userId);
 // E-mail addresses match without regard to ASCII case.
 Result<std::optional<User>> FindByEmail(db::Connection& db, std::string_view email);
-Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token);
+// The account of a session token. A session unused for `idleSeconds` is
+// removed and found as none; a use refreshes its last-used time, at most once
+// every kSessionRefreshSeconds.
+Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token, std::int64_t now,
+                                        std::int64_t idleSeconds);
+inline constexpr std::int64_t kSessionRefreshSeconds = 3600;
+
+// Run at each start: gives the sessions table of an older database its
+// last-used column, and removes every session idle for `idleSeconds`.
+Result<void> UpgradeSessions(db::Connection& db, std::int64_t now, std::int64_t idleSeconds);
 
 struct Session {
     User user;

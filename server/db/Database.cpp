@@ -150,6 +150,13 @@ Result<std::optional<Row>> Connection::QueryOne(std::string_view sql, std::initi
     return std::optional<Row>(std::move(rows->front()));
 }
 
+Result<bool> Connection::HasColumn(std::string_view table, std::string_view column) {
+    auto found =
+        QueryOne("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", {std::string(table), std::string(column)});
+    if (!found) return Failure(found.error());
+    return found->has_value();
+}
+
 std::int64_t Connection::Changes() const {
     return sqlite3_changes64(handle_);
 }

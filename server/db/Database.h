@@ -57,6 +57,10 @@ public:
     Result<std::optional<Row>> QueryOne(std::string_view sql, std::initializer_list<Value> parameters = {});
     Result<std::vector<Row>> QueryAll(std::string_view sql, std::initializer_list<Value> parameters = {});
 
+    // Whether `table` has a column of that name (older databases lack the
+    // columns added since).
+    Result<bool> HasColumn(std::string_view table, std::string_view column);
+
     // Rows changed by the last INSERT, UPDATE or DELETE; rowid of the last INSERT.
     std::int64_t Changes() const;
     std::int64_t LastInsertId() const;
