@@ -96,12 +96,23 @@ Result<Reply> UpdateSteamInfo(ServerContext& ctx, const IntentCall& call) {
 Result<Reply> DeleteAccount(ServerContext& ctx, const IntentCall& call) {
     std::string digest = call.Text("password");
     if (!IsPasswordDigest(digest)) return Refuse(ctx, call, "the password is not a SHA-256 digest");
+    std::optional<accounts::User> user;
+    std::string stored;
+    {
+        auto db = ctx.pool.Acquire();
+        auto found = accounts::FindByUserId(*db, call.Text("userId"));
+        if (!found) return Failure(found.error());
+        if (!*found) return Refuse(ctx, call, "no such account");
+        user = std::move(*found);
+        auto hash = accounts::StoredPasswordHash(*db, *user);
+        if (!hash) return Failure(hash.error());
+        stored = std::move(*hash);
+    }
+    auto matches = ctx.passwords.Matches(digest, stored);
+    if (!matches) return Failure(matches.error());
+    if (!*matches) return Reply::Word(kIncorrectPassword);
     auto db = ctx.pool.Acquire();
-    auto user = accounts::FindByUserId(*db, call.Text("userId"));
-    if (!user) return Failure(user.error());
-    if (!*user) return Refuse(ctx, call, "no such account");
-    if (!accounts::PasswordMatches(*db, **user, digest)) return Reply::Word(kIncorrectPassword);
-    if (auto deleted = accounts::Delete(*db, **user); !deleted) return Failure(deleted.error());
+    if (auto deleted = accounts::Delete(*db, *user); !deleted) return Failure(deleted.error());
     return Reply::Word(kSuccessDelete);
 }
 

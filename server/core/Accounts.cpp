@@ -168,9 +168,13 @@ Result<void> UpgradeSessions(db::Connection& db, std::int64_t now, std::int64_t 
 
 Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest, std::int64_t now,
                        int iterations) {
-    // Hash before taking the write lock: it is the slow part.
     auto hash = PasswordHash::Make(passwordDigest, iterations);
     if (!hash) return Failure(hash.error());
+    return CreateHashed(db, email, *hash, now);
+}
+
+Result<Session> CreateHashed(db::Connection& db, std::string_view email, std::string_view passwordHash,
+                             std::int64_t now) {
     auto userId = RandomHex(16);
     if (!userId) return Failure(userId.error());
     return db.InTransaction<Session>([&]() -> Result<Session> {
@@ -179,7 +183,7 @@ Result<Session> Create(db::Connection& db, std::string_view email, std::string_v
         if (*taken) return Fail("the address already has an account");
         auto inserted =
             db.Execute("INSERT INTO users (user_id, email, password_hash, created_at) VALUES (?1, ?2, ?3, ?4)",
-                       {*userId, std::string(email), *hash, now});
+                       {*userId, std::string(email), std::string(passwordHash), now});
         if (!inserted) return Failure(inserted.error());
         std::int64_t row = db.LastInsertId();
         auto token = NewSession(db, row, now);
@@ -190,19 +194,17 @@ Result<Session> Create(db::Connection& db, std::string_view email, std::string_v
     });
 }
 
-bool PasswordMatches(db::Connection& db, const User& user, std::string_view passwordDigest) {
+Result<std::string> StoredPasswordHash(db::Connection& db, const User& user) {
     auto row = db.QueryOne("SELECT password_hash FROM users WHERE id = ?1", {user.row});
-    return row && *row && PasswordHash::Matches(passwordDigest, (*row)->Text(0));
+    if (!row) return Failure(row.error());
+    if (!*row) return Fail("the account is gone");
+    return (*row)->Text(0);
 }
 
-Result<std::optional<Session>> Login(db::Connection& db, std::string_view email, std::string_view passwordDigest,
-                                     std::int64_t now) {
-    auto user = FindByEmail(db, email);
-    if (!user) return Failure(user.error());
-    if (!*user || !PasswordMatches(db, **user, passwordDigest)) return std::optional<Session>();
-    auto token = NewSession(db, (*user)->row, now);
+Result<Session> OpenSession(db::Connection& db, User user, std::int64_t now) {
+    auto token = NewSession(db, user.row, now);
     if (!token) return Failure(token.error());
-    return std::optional<Session>(Session{std::move(**user), std::move(*token)});
+    return Session{std::move(user), std::move(*token)};
 }
 
 Result<void> Delete(db::Connection& db, const User& user) {

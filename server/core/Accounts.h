@@ -53,14 +53,18 @@ struct Session {
 };
 
 // A new account with its first session; fails if the address is taken.
-// `iterations`: the PBKDF2 cost (ServerSettings::password_iterations).
+// `passwordHash` is the stored form (PasswordHash::Make, which requests run
+// through PasswordWork).
+Result<Session> CreateHashed(db::Connection& db, std::string_view email, std::string_view passwordHash,
+                             std::int64_t now);
+// The same, hashing on the calling thread: for tools and tests that set up a
+// database. `iterations`: the PBKDF2 cost.
 Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest, std::int64_t now,
                        int iterations = 100000);
-// A new session for an account whose password digest matches; nullopt when
-// it does not (or the address is unknown).
-Result<std::optional<Session>> Login(db::Connection& db, std::string_view email, std::string_view passwordDigest,
-                                     std::int64_t now);
-bool PasswordMatches(db::Connection& db, const User& user, std::string_view passwordDigest);
+// The stored password hash of the account.
+Result<std::string> StoredPasswordHash(db::Connection& db, const User& user);
+// A new session for an account whose password has been checked.
+Result<Session> OpenSession(db::Connection& db, User user, std::int64_t now);
 // Removes the account, its sessions and its transactions.
 Result<void> Delete(db::Connection& db, const User& user);
 
