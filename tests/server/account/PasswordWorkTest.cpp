@@ -76,7 +76,7 @@ TEST_F(OneSlotTest, ARequestThatGetsNoPasswordSlotInTimeIsAServerError) {
 #ifdef __SANITIZE_ADDRESS__
 // The sanitizers slow the check itself several times; the hashing is
 // OpenSSL's, uninstrumented, so the flood is as heavy as in a release build.
-constexpr double kCheckP99Ms = 30;
+constexpr double kCheckP99Ms = 40;
 #else
 constexpr double kCheckP99Ms = 10;
 #endif
@@ -97,7 +97,7 @@ protected:
 // Wrong passwords from many connections at once cost the other clients
 // nothing but the cores the password slots take.
 TEST_F(PasswordFloodTest, AFloodOfWrongPasswordsLeavesOtherRequestsFast) {
-    constexpr int kFlooders = 32;
+    constexpr int kFlooders = 48;
     constexpr int kChecks = 300;
     Account victim = Register();
     Account other = Register();
