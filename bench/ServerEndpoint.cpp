@@ -53,10 +53,10 @@ public:
 void BM_ServerCheckUpdates(benchmark::State& state) {
     Backend backend;
     auto arguments = Intents::CheckUpdates(backend.sv, backend.userId, backend.token);
-    backend.Answer(arguments, HttpMethod::Post);  // reports the seed credit once
+    // The account's one history row (the seed credit) comes with every check.
     for (auto _ : state) {
         Reply reply = backend.Answer(arguments, HttpMethod::Post);
-        if (reply.code != "updateCheckedNoTransactions") state.SkipWithError(reply.code.c_str());
+        if (reply.code != "updateCheckedTransactions") state.SkipWithError(reply.code.c_str());
     }
 }
 BENCHMARK(BM_ServerCheckUpdates)->Unit(benchmark::kMicrosecond);

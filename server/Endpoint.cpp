@@ -68,7 +68,8 @@ Reply Endpoint::Decide(std::string_view query, HttpMethod method, const std::str
         auto token = lookup("token");
         Result<std::optional<accounts::User>> found = [&] {
             auto lease = context_.pool.Acquire();
-            return accounts::FindByToken(*lease, token ? *token : std::string_view{});
+            return accounts::FindByToken(*lease, token ? *token : std::string_view{}, context_.now(),
+                                         std::int64_t{context_.settings.session_idle_days} * 86400);
         }();
         if (!found) return failed(found.error());
         if (!*found) return refuse(Words::kInvalidToken, "unknown token");

@@ -49,6 +49,9 @@ struct ServerModule {
     // Fills a newly created database with the demo catalogue; run once, in
     // the transaction that created the schema.
     std::function<Result<void>(db::Connection&, const ServerSettings&)> seed;
+    // Brings an older database's tables up to date and tidies them; run on
+    // every start, after the schema, in the same transaction.
+    std::function<Result<void>(db::Connection&, const ServerSettings&)> upgrade;
     std::function<void(IntentTable&)> registerIntents;
     // Paths other than "/Authenticate".
     std::function<void(RouteTable&, ServerContext&)> registerRoutes;

@@ -1,12 +1,15 @@
 #pragma once
 // What every request handler of the local backend works with.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "net/StringValidator.h"
 #include "server/ServerSettings.h"
+#include "server/core/LoginLimiter.h"
+#include "server/core/PasswordWork.h"
 #include "server/db/Database.h"
 
 class ServerLog;
@@ -21,4 +24,8 @@ struct ServerContext {
     std::string publicUrl;
     // Unix seconds.
     std::function<std::int64_t()> now;
+    // Made from the settings above, so whoever builds the context names only
+    // the members before.
+    PasswordWork passwords{settings.password_slots, std::chrono::milliseconds(settings.password_wait_ms)};
+    LoginLimiter logins{settings};
 };

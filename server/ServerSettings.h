@@ -54,6 +54,21 @@ struct ServerSettings {
     int io_threads = 0;
     int workers = 0;
     int max_queued_requests = 4096;
+    // At most this many password hashes run at once; 0: half the cores (at
+    // least one). A request that finds no free slot within
+    // password_wait_ms is answered as a server error.
+    int password_slots = 0;
+    int password_wait_ms = 2000;
+    // Failed logins, as token buckets: an account may fail this many times
+    // from one address, then once per refill period; an address may fail this
+    // many times over all accounts, then once per its period. Over the limit
+    // the answer is "invalidCredentials" without hashing.
+    int login_account_failures = 5;
+    int login_account_refill_seconds = 10;
+    int login_address_failures = 20;
+    int login_address_refill_seconds = 1;
+    // A session not used for this long is refused and removed.
+    int session_idle_days = 30;
     EconomySettings economy;
     struct Providers {
         std::string adgem_app_id;

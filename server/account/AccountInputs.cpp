@@ -8,7 +8,7 @@
 namespace account {
 
 bool IsStorableText(std::string_view text) {
-    return accounts::FitsFlatText(text) && utf16::ReplaceInvalid(text) == text;
+    return accounts::FitsFlatText(text) && !HasControlCharacter(text) && utf16::ReplaceInvalid(text) == text;
 }
 
 bool IsEmailAddress(const StringValidator& sv, std::string_view email) {

@@ -1,5 +1,7 @@
 #include "server/account/AccountModule.h"
 
+#include <ctime>
+
 #include "server/account/ProfileIntents.h"
 #include "server/account/RegistrationIntents.h"
 #include "server/account/TutorialIntents.h"
@@ -10,6 +12,10 @@
 ServerModule AccountModule() {
     ServerModule module;
     module.name = "account";
+    module.upgrade = [](db::Connection& db, const ServerSettings& settings) {
+        return accounts::UpgradeSessions(db, static_cast<std::int64_t>(std::time(nullptr)),
+                                         std::int64_t{settings.session_idle_days} * 86400);
+    };
     module.registerIntents = [](IntentTable& table) {
         using Intents::Id;
         table.Add(Id::CheckEmailExists, account::CheckEmailExists);

@@ -27,10 +27,12 @@ std::optional<std::string> Detail(const IntentCall& call, std::string_view key) 
 }
 
 // The decoded text of a Base64 detail, when it is well-formed Base64 of at
-// most `maxUnits` UTF-16 units.
-std::optional<std::string> DecodedWithin(std::string_view base64, std::size_t maxUnits) {
+// most `maxBytes` bytes and `maxUnits` UTF-16 units without control characters
+// (what it decodes to is shown and listed as text).
+std::optional<std::string> DecodedWithin(std::string_view base64, std::size_t maxBytes, std::size_t maxUnits) {
     auto decoded = crypto::Base64Decode(base64);
-    if (!decoded || utf16::Length(*decoded) > maxUnits) return std::nullopt;
+    if (!decoded || decoded->size() > maxBytes || utf16::Length(*decoded) > maxUnits || HasControlCharacter(*decoded))
+        return std::nullopt;
     return std::move(*decoded);
 }
 
@@ -55,7 +57,8 @@ Result<Reply> UpdatePersonalInfo(ServerContext& ctx, const IntentCall& call) {
     for (const std::string* name : {&*firstName, &*lastName})
         if (!ctx.validator.VLength(*name, 2, 30) || !IsStorableText(*name))
             return Refuse(ctx, call, "a name is empty, too long or not storable");
-    if (!DecodedWithin(*phoneNumber, 30)) return Refuse(ctx, call, "the phone number is not Base64 of 30 characters");
+    if (!DecodedWithin(*phoneNumber, kMaxLinkBytes, 30))
+        return Refuse(ctx, call, "the phone number is not Base64 of 30 storable characters");
     return Store(ctx, call, "UPDATE users SET first_name = ?2, last_name = ?3, phone_number = ?4 WHERE id = ?1",
                  {call.user->row, *firstName, *lastName, *phoneNumber}, kUpdatedPersonalInfo);
 }
@@ -83,10 +86,9 @@ Result<Reply> UpdateSteamInfo(ServerContext& ctx, const IntentCall& call) {
     auto tradeUrl = Detail(call, "steamTradeUrl");
     if (!profileUrl || !tradeUrl) return Refuse(ctx, call, "a link is missing");
     // The editor sends any text, the empty one included, but always in Base64.
-    for (const std::string* link : {&*profileUrl, &*tradeUrl}) {
-        auto decoded = crypto::Base64Decode(*link);
-        if (!decoded || decoded->size() > kMaxLinkBytes) return Refuse(ctx, call, "a link is not Base64 or too long");
-    }
+    for (const std::string* link : {&*profileUrl, &*tradeUrl})
+        if (!DecodedWithin(*link, kMaxLinkBytes, kMaxLinkBytes))
+            return Refuse(ctx, call, "a link is not Base64 of a storable text or too long");
     return Store(ctx, call, "UPDATE users SET steam_profile_url = ?2, steam_trade_url = ?3 WHERE id = ?1",
                  {call.user->row, *profileUrl, *tradeUrl}, kUpdatedSteamInfo);
 }
@@ -94,12 +96,23 @@ Result<Reply> UpdateSteamInfo(ServerContext& ctx, const IntentCall& call) {
 Result<Reply> DeleteAccount(ServerContext& ctx, const IntentCall& call) {
     std::string digest = call.Text("password");
     if (!IsPasswordDigest(digest)) return Refuse(ctx, call, "the password is not a SHA-256 digest");
+    std::optional<accounts::User> user;
+    std::string stored;
+    {
+        auto db = ctx.pool.Acquire();
+        auto found = accounts::FindByUserId(*db, call.Text("userId"));
+        if (!found) return Failure(found.error());
+        if (!*found) return Refuse(ctx, call, "no such account");
+        user = std::move(*found);
+        auto hash = accounts::StoredPasswordHash(*db, *user);
+        if (!hash) return Failure(hash.error());
+        stored = std::move(*hash);
+    }
+    auto matches = ctx.passwords.Matches(digest, stored);
+    if (!matches) return Failure(matches.error());
+    if (!*matches) return Reply::Word(kIncorrectPassword);
     auto db = ctx.pool.Acquire();
-    auto user = accounts::FindByUserId(*db, call.Text("userId"));
-    if (!user) return Failure(user.error());
-    if (!*user) return Refuse(ctx, call, "no such account");
-    if (!accounts::PasswordMatches(*db, **user, digest)) return Reply::Word(kIncorrectPassword);
-    if (auto deleted = accounts::Delete(*db, **user); !deleted) return Failure(deleted.error());
+    if (auto deleted = accounts::Delete(*db, *user); !deleted) return Failure(deleted.error());
     return Reply::Word(kSuccessDelete);
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "server/ServerLog.h"
 #include "server/account/AccountInputs.h"
 #include "server/account/AccountText.h"
 #include "server/core/Economy.h"
@@ -44,11 +45,17 @@ Result<Reply> CheckEmailExists(ServerContext& ctx, const IntentCall& call) {
 Result<Reply> CreateAccount(ServerContext& ctx, const IntentCall& call) {
     if (auto refused = CheckCredentials(ctx, call)) return std::move(*refused);
     std::string email = call.Text("email");
+    {
+        auto db = ctx.pool.Acquire();
+        auto taken = accounts::FindByEmail(*db, email);
+        if (!taken) return Failure(taken.error());
+        if (*taken) return Reply::Word(kAccountExists);
+    }
+    // No connection is held while waiting for a password slot and hashing.
+    auto hash = ctx.passwords.Make(call.Text("password"), ctx.settings.password_iterations);
+    if (!hash) return Failure(hash.error());
     auto db = ctx.pool.Acquire();
-    auto taken = accounts::FindByEmail(*db, email);
-    if (!taken) return Failure(taken.error());
-    if (*taken) return Reply::Word(kAccountExists);
-    auto session = accounts::Create(*db, email, call.Text("password"), ctx.now(), ctx.settings.password_iterations);
+    auto session = accounts::CreateHashed(*db, email, *hash, ctx.now());
     if (!session) {
         // Another registration of the same address may have won the race
         // between the check above and the insert.
@@ -62,15 +69,36 @@ Result<Reply> CreateAccount(ServerContext& ctx, const IntentCall& call) {
 Result<Reply> LoginAccount(ServerContext& ctx, const IntentCall& call) {
     if (auto refused = CheckCredentials(ctx, call)) return std::move(*refused);
     std::string email = call.Text("email");
+    std::optional<accounts::User> user;
+    std::string stored;
+    {
+        auto db = ctx.pool.Acquire();
+        // The address's existence is no secret: CheckEmailExists tells it.
+        auto known = accounts::FindByEmail(*db, email);
+        if (!known) return Failure(known.error());
+        if (!*known) return Reply::Word(kInvalidAccount);
+        user = std::move(*known);
+        auto hash = accounts::StoredPasswordHash(*db, *user);
+        if (!hash) return Failure(hash.error());
+        stored = std::move(*hash);
+    }
+    // Failed logins are limited before any hashing: over the limit the
+    // answer is the one a wrong password gets, so guessing learns nothing.
+    if (!ctx.logins.Allows(user->userId, call.clientAddress, LoginLimiter::Clock::now())) {
+        ctx.log.Warning("LoginAccount refused: too many failed logins");
+        return Reply::Word(kInvalidCredentials);
+    }
+    auto matches = ctx.passwords.Matches(call.Text("password"), stored);
+    if (!matches) return Failure(matches.error());
+    if (!*matches) {
+        ctx.logins.Failed(user->userId, call.clientAddress, LoginLimiter::Clock::now());
+        return Reply::Word(kInvalidCredentials);
+    }
+    ctx.logins.Succeeded(user->userId, call.clientAddress);
     auto db = ctx.pool.Acquire();
-    // The address's existence is no secret: CheckEmailExists tells it.
-    auto known = accounts::FindByEmail(*db, email);
-    if (!known) return Failure(known.error());
-    if (!*known) return Reply::Word(kInvalidAccount);
-    auto session = accounts::Login(*db, email, call.Text("password"), ctx.now());
+    auto session = accounts::OpenSession(*db, std::move(*user), ctx.now());
     if (!session) return Failure(session.error());
-    if (!*session) return Reply::Word(kInvalidCredentials);
-    return AccountReply(*db, ctx, kLoginSuccess, **session);
+    return AccountReply(*db, ctx, kLoginSuccess, *session);
 }
 
 }  // namespace account

@@ -49,24 +49,17 @@ wire::UpdateMain MainOf(const accounts::User& u, const EconomySettings& e) {
     return m;
 }
 
-// The account as it is now and its recent transactions (all of them, or none
-// when the client has already been sent every one and `onlyWhenNew` is set).
+// The account as it is now and its recent transactions.
 struct Snapshot {
     accounts::User user;
     std::vector<ledger::Stored> transactions;
 };
 
-Result<Snapshot> Read(db::Connection& db, std::int64_t userRow, bool onlyWhenNew) {
+Result<Snapshot> Read(db::Connection& db, std::int64_t userRow) {
     auto user = accounts::FindByRow(db, userRow);
     if (!user) return Failure(user.error());
     if (!*user) return Fail("the account is gone");
     Snapshot s{std::move(**user), {}};
-    if (onlyWhenNew) {
-        auto newer = db.QueryOne("SELECT 1 FROM transactions WHERE user = ?1 AND id > ?2 LIMIT 1",
-                                 {userRow, s.user.transactionsReported});
-        if (!newer) return Failure(newer.error());
-        if (!*newer) return s;
-    }
     auto transactions = ledger::ForUser(db, userRow);
     if (!transactions) return Failure(transactions.error());
     s.transactions = std::move(*transactions);
@@ -83,26 +76,12 @@ Result<Reply> CheckUpdates(ServerContext& ctx, const IntentCall& call) {
     auto db = ctx.pool.Acquire();
     auto economy = economy::Current(*db, ctx.settings.economy);
     if (!economy) return Failure(economy.error());
-    // Most checks find nothing new and answer from a plain read, without the
-    // write lock.
-    auto snapshot = Read(*db, call.user->row, true);
+    // The server never learns whether the client stored what it was sent (it
+    // may be killed before its history file is replaced), so every check of
+    // an account with history carries the recent rows; the client skips those
+    // it holds by transaction id.
+    auto snapshot = Read(*db, call.user->row);
     if (!snapshot) return Failure(snapshot.error());
-    if (!snapshot->transactions.empty()) {
-        // Reading what is new and moving the mark past it is one step: of two
-        // checks at once, one reports the rows and the other finds nothing new.
-        snapshot = db->InTransaction<Snapshot>([&]() -> Result<Snapshot> {
-            auto s = Read(*db, call.user->row, true);
-            if (!s || s->transactions.empty()) return s;
-            auto marked =
-                db->Execute("UPDATE users SET transactions_reported = ?2 WHERE id = ?1 AND transactions_reported < ?2",
-                            {call.user->row, s->transactions.back().row});
-            if (!marked) return Failure(marked.error());
-            return s;
-        });
-        if (!snapshot) return Failure(snapshot.error());
-    }
-    // Every recent transaction is sent, not only the new ones: the client
-    // skips those it holds, and one that lost its history file gets it back.
     if (snapshot->transactions.empty())
         return Reply::Text(kNoTransactions, json::WriteObject(MainOf(snapshot->user, *economy)));
     return Reply::Text(kTransactions, RootJson(*snapshot, *economy));
@@ -112,9 +91,7 @@ Result<Reply> GetTransactions(ServerContext& ctx, const IntentCall& call) {
     auto db = ctx.pool.Acquire();
     auto economy = economy::Current(*db, ctx.settings.economy);
     if (!economy) return Failure(economy.error());
-    // The mark is left alone: this answer is lost if the user leaves the home
-    // page first, and the next update check then sends the rows again.
-    auto snapshot = Read(*db, call.user->row, false);
+    auto snapshot = Read(*db, call.user->row);
     if (!snapshot) return Failure(snapshot.error());
     return Reply::Text(kTransactionsReceived, RootJson(*snapshot, *economy));
 }

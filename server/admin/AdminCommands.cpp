@@ -11,6 +11,7 @@
 
 #include "server/ServerSettings.h"
 #include "server/admin/AdminInputs.h"
+#include "server/admin/LineText.h"
 #include "server/admin/OfferCommands.h"
 #include "server/core/Economy.h"
 #include "server/rewards/PromoCodes.h"
@@ -39,7 +40,8 @@ Result<std::string> ListUsers(db::Connection& db) {
     std::string lines;
     for (const db::Row& row : *rows) {
         if (!lines.empty()) lines += '\n';
-        lines += fmt::format("{}\t{}\t{}", row.Text(0), row.Text(1), row.Int(2));
+        lines +=
+            fmt::format("{}\t{}\t{}", admin::EscapeForLine(row.Text(0)), admin::EscapeForLine(row.Text(1)), row.Int(2));
     }
     return lines;
 }
@@ -58,7 +60,7 @@ Result<std::string> SetEconomyValue(db::Connection& db, const std::string& key, 
     if (!EconomyMember(probe, key)) {
         std::string keys;
         for (std::string_view name : EconomyNames()) keys += (keys.empty() ? "" : ", ") + std::string(name);
-        return Fail(fmt::format("unknown key '{}'; the keys are {}", key, keys));
+        return Fail(fmt::format("unknown key '{}'; the keys are {}", admin::EscapeForLine(key), keys));
     }
     auto value = admin::ParseAmount(valueText, key);
     if (!value) return Failure(value.error());
@@ -107,7 +109,7 @@ int RunAdminCommand(const std::vector<std::string>& arguments, const DatabaseLoc
     bool known = std::any_of(std::begin(commands), std::end(commands),
                              [&](const CLI::App* c) { return !arguments.empty() && c->check_name(arguments.front()); });
     if (!arguments.empty() && !arguments.front().starts_with("-") && !known) {
-        err << "quillmark-server admin: unknown subcommand '" << arguments.front()
+        err << "quillmark-server admin: unknown subcommand '" << admin::EscapeForLine(arguments.front())
             << "' (users, complete-offer, revoke-offer, add-promo, set)\n";
         return 1;
     }

@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxTextBytes = 256;
 // 2147483647, since the client reads amounts as 32-bit integers.
 Result<std::int64_t> ParseAmount(std::string_view text, std::string_view what);
 
-// A text of 1 to kMaxTextBytes bytes.
+// A text of 1 to kMaxTextBytes bytes without control characters.
 Result<void> CheckText(std::string_view text, std::string_view what, bool mayBeEmpty = false);
 
 // A chest kind by its chest type text or its kind word ("WoodChest", "Wood"), in any

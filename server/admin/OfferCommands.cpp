@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "server/admin/AdminInputs.h"
+#include "server/admin/LineText.h"
 #include "server/core/Ledger.h"
 
 namespace admin {
@@ -40,8 +41,8 @@ Result<std::string> CompleteOffer(db::Connection& db, const OfferCompletion& c, 
     if (!c.chest.empty()) {
         chest = FindChestKind(c.chest);
         if (!chest)
-            return Fail(
-                fmt::format("no chest type '{}' (WoodChest, IronChest, BronzeChest, SilverChest, GoldChest)", c.chest));
+            return Fail(fmt::format("no chest type '{}' (WoodChest, IronChest, BronzeChest, SilverChest, GoldChest)",
+                                    EscapeForLine(c.chest)));
     }
     return db.InTransaction<std::string>([&]() -> Result<std::string> {
         auto user = FindAccount(db, c.user);

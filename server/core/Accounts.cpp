@@ -30,13 +30,13 @@ CREATE TABLE IF NOT EXISTS users (
     bronze_chests INTEGER NOT NULL DEFAULT 0 CHECK (bronze_chests >= 0),
     silver_chests INTEGER NOT NULL DEFAULT 0 CHECK (silver_chests >= 0),
     gold_chests INTEGER NOT NULL DEFAULT 0 CHECK (gold_chests >= 0),
-    transactions_reported INTEGER NOT NULL DEFAULT 0,
     created_at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS sessions (
     token_hash TEXT PRIMARY KEY,
     user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-    created_at INTEGER NOT NULL
+    created_at INTEGER NOT NULL,
+    last_used INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user);
 CREATE TABLE IF NOT EXISTS transactions (
@@ -61,8 +61,7 @@ namespace {
 constexpr const char* kUserColumns =
     "id, user_id, email, first_name, last_name, phone_number, paypal_email, bitcoin_address, steam_profile_url, "
     "steam_trade_url, coins, coins_earned, coins_spent, last_daily_reward, finished_tutorial_offer, "
-    "is_referral_partner, wood_chests, iron_chests, bronze_chests, silver_chests, gold_chests, "
-    "transactions_reported, created_at";
+    "is_referral_partner, wood_chests, iron_chests, bronze_chests, silver_chests, gold_chests, created_at";
 
 User FromRow(const db::Row& r) {
     User u;
@@ -88,7 +87,6 @@ User FromRow(const db::Row& r) {
     u.bronzeChests = r.Int(c++);
     u.silverChests = r.Int(c++);
     u.goldChests = r.Int(c++);
-    u.transactionsReported = r.Int(c++);
     u.createdAt = r.Int(c++);
     return u;
 }
@@ -111,7 +109,7 @@ std::string TokenHash(std::string_view token) {
 Result<std::string> NewSession(db::Connection& db, std::int64_t userRow, std::int64_t now) {
     auto token = RandomHex(32);
     if (!token) return Failure(token.error());
-    auto inserted = db.Execute("INSERT INTO sessions (token_hash, user, created_at) VALUES (?1, ?2, ?3)",
+    auto inserted = db.Execute("INSERT INTO sessions (token_hash, user, created_at, last_used) VALUES (?1, ?2, ?3, ?3)",
                                {TokenHash(*token), userRow, now});
     if (!inserted) return Failure(inserted.error());
     return *token;
@@ -131,17 +129,52 @@ Result<std::optional<User>> FindByEmail(db::Connection& db, std::string_view ema
     static const std::string sql = UserSelect("WHERE email = ?1");
     return FindWhere(db, sql, std::string(email));
 }
-Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token) {
+Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token, std::int64_t now,
+                                        std::int64_t idleSeconds) {
     if (token.empty()) return std::optional<User>();
-    static const std::string sql = UserSelect("WHERE id = (SELECT user FROM sessions WHERE token_hash = ?1)");
-    return FindWhere(db, sql, TokenHash(token));
+    const std::string hash = TokenHash(token);
+    auto session = db.QueryOne("SELECT user, last_used FROM sessions WHERE token_hash = ?1", {hash});
+    if (!session) return Failure(session.error());
+    if (!*session) return std::optional<User>();
+    const std::int64_t userRow = (*session)->Int(0), lastUsed = (*session)->Int(1);
+    if (now - lastUsed >= idleSeconds) {
+        if (auto removed = db.Execute("DELETE FROM sessions WHERE token_hash = ?1", {hash}); !removed)
+            return Failure(removed.error());
+        return std::optional<User>();
+    }
+    // A write on every request would make each read wait for the writer;
+    // the idle time is counted in days, so an hour's precision is plenty.
+    if (now - lastUsed >= kSessionRefreshSeconds)
+        if (auto refreshed =
+                db.Execute("UPDATE sessions SET last_used = ?2 WHERE token_hash = ?1 AND last_used < ?2", {hash, now});
+            !refreshed)
+            return Failure(refreshed.error());
+    return FindByRow(db, userRow);
+}
+
+Result<void> UpgradeSessions(db::Connection& db, std::int64_t now, std::int64_t idleSeconds) {
+    auto has = db.HasColumn("sessions", "last_used");
+    if (!has) return Failure(has.error());
+    if (!*has) {
+        // Sessions made before idle sessions ended get a full idle period
+        // from now rather than ending at once.
+        if (auto added = db.ExecScript("ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0"); !added)
+            return added;
+        if (auto set = db.Execute("UPDATE sessions SET last_used = ?1", {now}); !set) return set;
+    }
+    // Tokens that are never sent again are removed here, at the latest.
+    return db.Execute("DELETE FROM sessions WHERE last_used <= ?1", {now - idleSeconds});
 }
 
 Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest, std::int64_t now,
                        int iterations) {
-    // Hash before taking the write lock: it is the slow part.
     auto hash = PasswordHash::Make(passwordDigest, iterations);
     if (!hash) return Failure(hash.error());
+    return CreateHashed(db, email, *hash, now);
+}
+
+Result<Session> CreateHashed(db::Connection& db, std::string_view email, std::string_view passwordHash,
+                             std::int64_t now) {
     auto userId = RandomHex(16);
     if (!userId) return Failure(userId.error());
     return db.InTransaction<Session>([&]() -> Result<Session> {
@@ -150,7 +183,7 @@ Result<Session> Create(db::Connection& db, std::string_view email, std::string_v
         if (*taken) return Fail("the address already has an account");
         auto inserted =
             db.Execute("INSERT INTO users (user_id, email, password_hash, created_at) VALUES (?1, ?2, ?3, ?4)",
-                       {*userId, std::string(email), *hash, now});
+                       {*userId, std::string(email), std::string(passwordHash), now});
         if (!inserted) return Failure(inserted.error());
         std::int64_t row = db.LastInsertId();
         auto token = NewSession(db, row, now);
@@ -161,19 +194,17 @@ Result<Session> Create(db::Connection& db, std::string_view email, std::string_v
     });
 }
 
-bool PasswordMatches(db::Connection& db, const User& user, std::string_view passwordDigest) {
+Result<std::string> StoredPasswordHash(db::Connection& db, const User& user) {
     auto row = db.QueryOne("SELECT password_hash FROM users WHERE id = ?1", {user.row});
-    return row && *row && PasswordHash::Matches(passwordDigest, (*row)->Text(0));
+    if (!row) return Failure(row.error());
+    if (!*row) return Fail("the account is gone");
+    return (*row)->Text(0);
 }
 
-Result<std::optional<Session>> Login(db::Connection& db, std::string_view email, std::string_view passwordDigest,
-                                     std::int64_t now) {
-    auto user = FindByEmail(db, email);
-    if (!user) return Failure(user.error());
-    if (!*user || !PasswordMatches(db, **user, passwordDigest)) return std::optional<Session>();
-    auto token = NewSession(db, (*user)->row, now);
+Result<Session> OpenSession(db::Connection& db, User user, std::int64_t now) {
+    auto token = NewSession(db, user.row, now);
     if (!token) return Failure(token.error());
-    return std::optional<Session>(Session{std::move(**user), std::move(*token)});
+    return Session{std::move(user), std::move(*token)};
 }
 
 Result<void> Delete(db::Connection& db, const User& user) {

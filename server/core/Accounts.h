@@ -26,8 +26,6 @@ struct User {
     std::int64_t finishedTutorialOffer = 0;
     std::int64_t isReferralPartner = 0;
     std::int64_t woodChests = 0, ironChests = 0, bronzeChests = 0, silverChests = 0, goldChests = 0;
-    // The highest transaction row the client has been sent.
-    std::int64_t transactionsReported = 0;
     std::int64_t createdAt = 0;
 };
 
@@ -38,7 +36,16 @@ Result<std::optional<User>> FindByRow(db::Connection& db, std::int64_t row);
 Result<std::optional<User>> FindByUserId(db::Connection& db, std::string_view userId);
 // E-mail addresses match without regard to ASCII case.
 Result<std::optional<User>> FindByEmail(db::Connection& db, std::string_view email);
-Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token);
+// The account of a session token. A session unused for `idleSeconds` is
+// removed and found as none; a use refreshes its last-used time, at most once
+// every kSessionRefreshSeconds.
+Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view token, std::int64_t now,
+                                        std::int64_t idleSeconds);
+inline constexpr std::int64_t kSessionRefreshSeconds = 3600;
+
+// Run at each start: gives the sessions table of an older database its
+// last-used column, and removes every session idle for `idleSeconds`.
+Result<void> UpgradeSessions(db::Connection& db, std::int64_t now, std::int64_t idleSeconds);
 
 struct Session {
     User user;
@@ -46,14 +53,18 @@ struct Session {
 };
 
 // A new account with its first session; fails if the address is taken.
-// `iterations`: the PBKDF2 cost (ServerSettings::password_iterations).
+// `passwordHash` is the stored form (PasswordHash::Make, which requests run
+// through PasswordWork).
+Result<Session> CreateHashed(db::Connection& db, std::string_view email, std::string_view passwordHash,
+                             std::int64_t now);
+// The same, hashing on the calling thread: for tools and tests that set up a
+// database. `iterations`: the PBKDF2 cost.
 Result<Session> Create(db::Connection& db, std::string_view email, std::string_view passwordDigest, std::int64_t now,
                        int iterations = 100000);
-// A new session for an account whose password digest matches; nullopt when
-// it does not (or the address is unknown).
-Result<std::optional<Session>> Login(db::Connection& db, std::string_view email, std::string_view passwordDigest,
-                                     std::int64_t now);
-bool PasswordMatches(db::Connection& db, const User& user, std::string_view passwordDigest);
+// The stored password hash of the account.
+Result<std::string> StoredPasswordHash(db::Connection& db, const User& user);
+// A new session for an account whose password has been checked.
+Result<Session> OpenSession(db::Connection& db, User user, std::int64_t now);
 // Removes the account, its sessions and its transactions.
 Result<void> Delete(db::Connection& db, const User& user);
 

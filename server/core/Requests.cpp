@@ -13,8 +13,21 @@ Reply Refuse(ServerContext& ctx, const IntentCall& call, std::string_view why) {
     return Reply::Word(Words::kInvalidRequest);
 }
 
+bool HasControlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7f) return true;
+        // U+0080 to U+009F are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
+        if (byte == 0xc2 && i + 1 < text.size()) {
+            auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9f) return true;
+        }
+    }
+    return false;
+}
+
 bool IsWellFormedText(std::string_view text, std::size_t maxBytes) {
-    return text.size() <= maxBytes && utf16::ReplaceInvalid(text) == text;
+    return text.size() <= maxBytes && !HasControlCharacter(text) && utf16::ReplaceInvalid(text) == text;
 }
 
 std::string PictureLink(const ServerContext& ctx, std::string_view picture) {

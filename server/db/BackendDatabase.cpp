@@ -40,6 +40,10 @@ Result<std::unique_ptr<db::Connection>> OpenBackendDatabase(const std::string& p
             if (module.schema)
                 if (auto made = db.ExecScript(module.schema); !made)
                     return Fail(fmt::format("{} tables: {}", module.name, made.error().message));
+        for (const ServerModule& module : Modules())
+            if (module.upgrade)
+                if (auto done = module.upgrade(db, settings); !done)
+                    return Fail(fmt::format("{} upgrade: {}", module.name, done.error().message));
         auto seeded = db.QueryOne("SELECT value FROM meta WHERE name = 'seeded'");
         if (!seeded) return Failure(seeded.error());
         if (*seeded) return false;

@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 namespace db {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// The longest a writer of this process waits for those before it: as long as
+// SQLite would wait for another process.
+constexpr std::chrono::milliseconds kWriterWait{kBusyTimeoutMs};
 
 Failure SqliteFailure(sqlite3* handle, std::string_view what) {
     return Fail(fmt::format("{}: {}", what, handle ? sqlite3_errmsg(handle) : "out of memory"));
@@ -100,10 +105,26 @@ Result<void> Connection::Bind(sqlite3_stmt* statement, std::initializer_list<Val
     return {};
 }
 
+Result<Connection::WriterTurn> Connection::TakeWriterTurn() {
+    if (!writer_ || holdsWriter_) return WriterTurn();
+    WriterTurn turn = writer_->Enter(kWriterWait);
+    if (!turn.held())
+        return Fail(fmt::format("the database is busy: no turn to write within {} ms", kWriterWait.count()));
+    return turn;
+}
+
+Result<Connection::WriterTurn> Connection::TurnFor(sqlite3_stmt* statement) {
+    if (!writer_ || holdsWriter_ || !sqlite3_get_autocommit(handle_) || sqlite3_stmt_readonly(statement))
+        return WriterTurn();
+    return TakeWriterTurn();
+}
+
 Result<void> Connection::Execute(std::string_view sql, std::initializer_list<Value> parameters) {
     auto statement = Prepared(sql);
     if (!statement) return Failure(statement.error());
     if (auto bound = Bind(*statement, parameters); !bound) return bound;
+    auto turn = TurnFor(*statement);
+    if (!turn) return Failure(turn.error());
     int rc;
     while ((rc = sqlite3_step(*statement)) == SQLITE_ROW) {
     }
@@ -116,6 +137,8 @@ Result<std::vector<Row>> Connection::QueryAll(std::string_view sql, std::initial
     auto statement = Prepared(sql);
     if (!statement) return Failure(statement.error());
     if (auto bound = Bind(*statement, parameters); !bound) return Failure(bound.error());
+    auto turn = TurnFor(*statement);
+    if (!turn) return Failure(turn.error());
     std::vector<Row> rows;
     int columns = sqlite3_column_count(*statement);
     int rc;
@@ -150,6 +173,13 @@ Result<std::optional<Row>> Connection::QueryOne(std::string_view sql, std::initi
     return std::optional<Row>(std::move(rows->front()));
 }
 
+Result<bool> Connection::HasColumn(std::string_view table, std::string_view column) {
+    auto found =
+        QueryOne("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", {std::string(table), std::string(column)});
+    if (!found) return Failure(found.error());
+    return found->has_value();
+}
+
 std::int64_t Connection::Changes() const {
     return sqlite3_changes64(handle_);
 }
@@ -169,9 +199,11 @@ void Connection::Rollback() {
 
 Result<std::unique_ptr<Pool>> Pool::Open(const std::string& path, std::size_t size) {
     auto pool = std::make_unique<Pool>();
+    auto writer = std::make_shared<WriterQueue>();
     for (std::size_t i = 0; i < size; ++i) {
         auto connection = Connection::Open(path, false);
         if (!connection) return Failure(connection.error());
+        (*connection)->writer_ = writer;
         pool->free_.push_back(std::move(*connection));
     }
     return pool;

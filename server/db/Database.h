@@ -2,6 +2,12 @@
 // SQLite for the local backend: one connection per worker, prepared statements
 // cached per connection, parameters always bound (never spliced into SQL).
 //
+// The connections of one Pool share a writer lock: a write transaction, and a
+// write statement outside one, takes it before SQLite's own write lock, so
+// writers of this process queue in order instead of each backing off with
+// sleeps in SQLite's busy handler. Another process (an admin command) still
+// meets the busy time-out.
+//
 // Every call returns a Result; an SQLite error becomes a Failure whose message
 // names the operation and SQLite's reason, never the bound values.
 
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "server/db/WriterQueue.h"
 
 namespace db {
 
@@ -57,13 +64,19 @@ public:
     Result<std::optional<Row>> QueryOne(std::string_view sql, std::initializer_list<Value> parameters = {});
     Result<std::vector<Row>> QueryAll(std::string_view sql, std::initializer_list<Value> parameters = {});
 
+    // Whether `table` has a column of that name (older databases lack the
+    // columns added since).
+    Result<bool> HasColumn(std::string_view table, std::string_view column);
+
     // Rows changed by the last INSERT, UPDATE or DELETE; rowid of the last INSERT.
     std::int64_t Changes() const;
     std::int64_t LastInsertId() const;
 
     // Runs `body` inside BEGIN IMMEDIATE ... COMMIT: the write lock is taken
-    // up front, so a read-check-write inside it cannot race another writer.
-    // A failure of `body` (or of the commit) rolls everything back.
+    // up front (the pool's writer lock first), so a read-check-write inside
+    // it cannot race another writer. A failure of `body` (or of the commit)
+    // rolls everything back. Not to be nested, nor to wait for another of the
+    // pool's connections to write.
     template <class T>
     Result<T> InTransaction(const std::function<Result<T>()>& body);
 
@@ -75,7 +88,17 @@ private:
     Result<void> Commit();
     void Rollback();
 
+    friend class Pool;
+    using WriterTurn = WriterQueue::Turn;
+    // The pool's writer lock for a write of this connection; an empty lock
+    // when there is none to take (no pool, or this connection holds it).
+    Result<WriterTurn> TakeWriterTurn();
+    // The same for one statement: only a write outside a transaction takes it.
+    Result<WriterTurn> TurnFor(sqlite3_stmt* statement);
+
     sqlite3* handle_;
+    std::shared_ptr<WriterQueue> writer_;
+    bool holdsWriter_ = false;
     // Found by the SQL text without copying it on every call.
     struct TextHash {
         using is_transparent = void;
@@ -86,6 +109,14 @@ private:
 
 template <class T>
 Result<T> Connection::InTransaction(const std::function<Result<T>()>& body) {
+    auto turn = TakeWriterTurn();
+    if (!turn) return Failure(turn.error());
+    struct Holding {
+        bool& held;
+        bool before;
+        Holding(bool& h, bool now) : held(h), before(h) { held = held || now; }
+        ~Holding() { held = before; }
+    } holding(holdsWriter_, turn->held());
     if (auto begun = Begin(); !begun) return Failure(begun.error());
     Result<T> result = body();
     if (!result) {

@@ -96,7 +96,7 @@ Result<Reply> ZelvoraConversionAppend(ServerContext& ctx, const IntentCall& call
     std::string offerId = call.Text("offerId");
     std::string gaid = call.Text("gaid");
     if (!IsDecimalId(offerId)) return Refuse(ctx, call, "not an offer id");
-    if (gaid.size() > kMaxAdvertisingId) return Refuse(ctx, call, "advertising id too long");
+    if (!IsWellFormedText(gaid, kMaxAdvertisingId)) return Refuse(ctx, call, "advertising id too long or not storable");
 
     auto db = ctx.pool.Acquire();
     auto offer = FindOffer(*db, kZelvora, offerId);

@@ -59,7 +59,10 @@ TEST_F(UpdateCheckTest, TheRecordCarriesAmountsAsTextsAndSwitchesAndCountsAsNumb
     EXPECT_EQ(main->woodChests, 2);
 }
 
-TEST_F(UpdateCheckTest, NewTransactionsAreAnnouncedOnceThenTheCheckIsQuiet) {
+// A client can be killed after an answer arrived and before it stored the
+// rows; nothing on the server may assume it kept them, so every check of an
+// account with history brings the recent rows again.
+TEST_F(UpdateCheckTest, EveryCheckOfAnAccountWithHistorySendsTheRecentRows) {
     Account ann = Register();
     EXPECT_EQ(Check(ann).r.code, "updateCheckedNoTransactions");
 
@@ -72,10 +75,14 @@ TEST_F(UpdateCheckTest, NewTransactionsAreAnnouncedOnceThenTheCheckIsQuiet) {
     EXPECT_EQ(root->main.coinsEarned, "300");
     ASSERT_EQ(HistoryOf(first).size(), 1u);
     EXPECT_EQ(HistoryOf(first)[0].payout, 300);
-    EXPECT_EQ(Check(ann).r.code, "updateCheckedNoTransactions");
 
-    // The next new row brings the whole recent history, oldest first, which
-    // the client merges by id.
+    // The client lost that answer: the next check carries the same row.
+    Answer again = Check(ann);
+    ASSERT_EQ(again.r.code, "updateCheckedTransactions");
+    ASSERT_EQ(HistoryOf(again).size(), 1u);
+    EXPECT_EQ(HistoryOf(again)[0].transactionId, HistoryOf(first)[0].transactionId);
+
+    // A new row comes with the older ones, oldest first; the client merges by id.
     GiveCoins(ann, 25);
     Answer second = Check(ann);
     ASSERT_EQ(second.r.code, "updateCheckedTransactions");
@@ -83,7 +90,6 @@ TEST_F(UpdateCheckTest, NewTransactionsAreAnnouncedOnceThenTheCheckIsQuiet) {
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].transactionId, HistoryOf(first)[0].transactionId);
     EXPECT_EQ(history[1].payout, 25);
-    EXPECT_EQ(Check(ann).r.code, "updateCheckedNoTransactions");
 }
 
 TEST_F(UpdateCheckTest, OneAccountsTransactionsDoNotReachAnother) {
@@ -95,7 +101,7 @@ TEST_F(UpdateCheckTest, OneAccountsTransactionsDoNotReachAnother) {
     EXPECT_EQ(Check(ann).r.code, "updateCheckedTransactions");
 }
 
-TEST_F(UpdateCheckTest, GetTransactionsSendsTheWholeHistoryAndLeavesTheCheckItsNews) {
+TEST_F(UpdateCheckTest, GetTransactionsSendsTheWholeHistory) {
     Account ann = Register();
     GiveCoins(ann, 300);
     auto debited = Db().InTransaction<bool>([&] {
@@ -119,7 +125,6 @@ TEST_F(UpdateCheckTest, GetTransactionsSendsTheWholeHistoryAndLeavesTheCheckItsN
     EXPECT_EQ(history[1].offerId, "12");
     EXPECT_EQ(history[1].status, "1");
 
-    // A fetched answer can be lost with its page, so the check still reports.
     EXPECT_EQ(Check(ann).r.code, "updateCheckedTransactions");
     EXPECT_EQ(Fetch(ann).r.code, "transactionsReceived");
 

@@ -140,8 +140,6 @@ TEST_F(AdminCommandsTest, CompleteOfferTakesAnEmailProviderNameAndChest) {
 
 TEST_F(AdminCommandsTest, ACompletedOfferReachesTheClientWithTheNextUpdateCheck) {
     Account ann = Register();
-    // Whatever the account started with is sent once; then nothing is new.
-    Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, ann.token));
     EXPECT_EQ(Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, ann.token)).r.code,
               "updateCheckedNoTransactions");
 

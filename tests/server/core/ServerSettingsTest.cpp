@@ -25,6 +25,7 @@ TEST(ServerSettings, TheShippedExampleParsesWithoutWarnings) {
 TEST(ServerSettings, ValuesOverrideTheDefaults) {
     auto loaded =
         ParseServerSettings(WithKey("port = 0\ncoinValue = 250\nenableAyet = 0\npublic_url = \"http://h:1/\"\n"
+                                    "session_idle_days = 7\nlogin_address_failures = 3\n"
                                     "[providers]\nadgem_app_id = \"app\"\nadgem_base_url = \"x\"\n"),
                             "t");
     ASSERT_TRUE(loaded) << loaded.error().message;
@@ -34,6 +35,8 @@ TEST(ServerSettings, ValuesOverrideTheDefaults) {
     EXPECT_EQ(loaded->settings.economy.enableAdgem, 1);
     EXPECT_EQ(loaded->settings.public_url, "http://h:1");
     EXPECT_EQ(loaded->settings.providers.adgem_app_id, "app");
+    EXPECT_EQ(loaded->settings.session_idle_days, 7);
+    EXPECT_EQ(loaded->settings.login_address_failures, 3);
     // The client's own provider keys are not the server's concern.
     EXPECT_TRUE(loaded->warnings.empty());
 }
@@ -65,6 +68,11 @@ TEST(ServerSettings, MalformedValuesNameTheirKey) {
         {WithKey("coinValue = -1\n"), "coinValue"},
         {WithKey("coinValue = 1.5\n"), "coinValue"},
         {WithKey("enableAdgem = 3000000000\n"), "enableAdgem"},
+        {WithKey("password_wait_ms = 0\n"), "password_wait_ms"},
+        {WithKey("password_slots = -1\n"), "password_slots"},
+        {WithKey("login_account_failures = \"5\"\n"), "login_account_failures"},
+        {WithKey("session_idle_days = 0\n"), "session_idle_days"},
+        {WithKey("session_idle_days = 4000\n"), "session_idle_days"},
         {WithKey("admin_access_code = 5\n"), "admin_access_code"},
         {WithKey("bind = \"\"\n"), "bind"},
         {WithKey("[providers]\nayet_api_key = 1\n"), "ayet_api_key"},

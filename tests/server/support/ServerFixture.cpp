@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -108,6 +109,41 @@ std::map<std::string, int> ServerFixture::SendAtOnce(Intents::Id id, const std::
     go = true;
     for (std::thread& t : senders) t.join();
     return counts;
+}
+
+std::vector<ServerFixture::Timed> ServerFixture::AnswerAtOnce(
+    int threads, int each, Intents::Id id, const std::function<std::vector<std::string>(int, int)>& arguments,
+    const std::string& clientAddress) const {
+    std::vector<std::vector<Timed>> perThread(threads);
+    std::atomic<bool> go{false};
+    std::vector<std::thread> senders;
+    const HttpMethod method = Intents::SpecOf(id).method;
+    for (int t = 0; t < threads; ++t)
+        senders.emplace_back([&, t] {
+            std::vector<std::string> queries;
+            for (int i = 0; i < each; ++i) queries.push_back(QueryText::Encode(arguments(t, i)));
+            while (!go) std::this_thread::yield();
+            for (const std::string& query : queries) {
+                auto started = std::chrono::steady_clock::now();
+                Reply reply = server->endpoint().Answer(query, method, clientAddress);
+                std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+                perThread[t].push_back({reply.code, took.count()});
+            }
+        });
+    go = true;
+    for (std::thread& t : senders) t.join();
+    std::vector<Timed> all;
+    for (auto& answers : perThread) all.insert(all.end(), answers.begin(), answers.end());
+    return all;
+}
+
+double ServerFixture::Percentile(const std::vector<Timed>& answers, double p) {
+    if (answers.empty()) return 0;
+    std::vector<double> ms;
+    for (const Timed& a : answers) ms.push_back(a.ms);
+    std::sort(ms.begin(), ms.end());
+    auto index = static_cast<std::size_t>(p / 100.0 * static_cast<double>(ms.size() - 1) + 0.5);
+    return ms[std::min(index, ms.size() - 1)];
 }
 
 httplib::Result ServerFixture::Get(const std::string& pathAndQuery) const {

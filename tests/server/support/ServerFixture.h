@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +51,19 @@ protected:
     // how many answers carried each status word ("" for no answer or a body
     // that is not a response record).
     std::map<std::string, int> SendAtOnce(Intents::Id id, const std::vector<std::string>& arguments, int times) const;
+    // One answer of many sent at once, and how long it took.
+    struct Timed {
+        std::string code;
+        double ms = 0;
+    };
+    // `threads` threads started together, each sending `each` requests of
+    // `id` one after another straight to the endpoint (no HTTP), as if from
+    // `clientAddress`; the arguments of thread t, request i are arguments(t, i).
+    std::vector<Timed> AnswerAtOnce(int threads, int each, Intents::Id id,
+                                    const std::function<std::vector<std::string>(int, int)>& arguments,
+                                    const std::string& clientAddress = "127.0.0.1") const;
+    // The p-th percentile (0 to 100) of the latencies.
+    static double Percentile(const std::vector<Timed>& answers, double p);
     // A plain GET of a path and query on the server (provider feeds, pictures).
     httplib::Result Get(const std::string& pathAndQuery) const;
 
@@ -83,7 +97,8 @@ protected:
 private:
     FakePlatform fake;
     CurlHttp curl{fake.log};
-    Platform platform{fake.clock, curl, fake.pictures, fake.storage, fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
+    Platform platform{fake.clock,     curl,     fake.pictures, fake.storage, fake.device,
+                      fake.bannerAds, fake.log, fake.culture,  fake.settings};
     Engine engine{platform};
     NETREK* runner = nullptr;
     std::unique_ptr<db::Connection> db_;
