@@ -38,23 +38,6 @@ const TextKey kProviderTexts[] = {
 #undef QM_SERVER_TEXT
 #undef QM_PROVIDER_TEXT
 
-// The limits of the server's own work; each optional, with its default in
-// ServerSettings.
-struct NumberKey {
-    const char* name;
-    int ServerSettings::*field;
-    int least, most;
-};
-const NumberKey kServerNumbers[] = {
-    {"password_slots", &ServerSettings::password_slots, 0, 1024},
-    {"password_wait_ms", &ServerSettings::password_wait_ms, 1, 60'000},
-    {"login_account_failures", &ServerSettings::login_account_failures, 1, 1'000'000},
-    {"login_account_refill_seconds", &ServerSettings::login_account_refill_seconds, 1, 86'400},
-    {"login_address_failures", &ServerSettings::login_address_failures, 1, 1'000'000},
-    {"login_address_refill_seconds", &ServerSettings::login_address_refill_seconds, 1, 86'400},
-    {"session_idle_days", &ServerSettings::session_idle_days, 1, 3650},
-};
-
 bool IsSigningKey(std::string_view key) {
     if (key.size() != 40) return false;
     for (char c : key)
@@ -86,6 +69,13 @@ const NumberKey kServerNumbers[] = {
     {"io_threads", 0, 256, &ServerSettings::io_threads},
     {"workers", 0, 256, &ServerSettings::workers},
     {"max_queued_requests", 1, 1'000'000, &ServerSettings::max_queued_requests},
+    {"password_slots", 0, 1024, &ServerSettings::password_slots},
+    {"password_wait_ms", 1, 60'000, &ServerSettings::password_wait_ms},
+    {"login_account_failures", 1, 1'000'000, &ServerSettings::login_account_failures},
+    {"login_account_refill_seconds", 1, 86'400, &ServerSettings::login_account_refill_seconds},
+    {"login_address_failures", 1, 1'000'000, &ServerSettings::login_address_failures},
+    {"login_address_refill_seconds", 1, 86'400, &ServerSettings::login_address_refill_seconds},
+    {"session_idle_days", 1, 3650, &ServerSettings::session_idle_days},
 };
 
 bool IsNumberKey(std::string_view name) {
@@ -116,14 +106,6 @@ Result<void> ReadServer(const toml::table& server, ServerSettings& s, std::vecto
             return Fail("server.password_iterations must be a whole number from 1000 to 10000000");
         s.password_iterations = static_cast<int>(*value);
     }
-    for (const NumberKey& key : kServerNumbers) {
-        const toml::node* node = server.get(key.name);
-        if (!node) continue;
-        auto value = node->value<std::int64_t>();
-        if (!value || *value < key.least || *value > key.most)
-            return Fail(fmt::format("server.{} must be a whole number from {} to {}", key.name, key.least, key.most));
-        s.*key.field = static_cast<int>(*value);
-    }
     for (std::string_view name : EconomyNames()) {
         const toml::node* node = server.get(name);
         if (!node) continue;
@@ -137,7 +119,6 @@ Result<void> ReadServer(const toml::table& server, ServerSettings& s, std::vecto
         bool known = name == "port" || name == "password_iterations" || IsNumberKey(name) ||
                      EconomyMember(s.economy, name) != nullptr;
         for (const TextKey& text : kServerTexts) known = known || name == text.name;
-        for (const NumberKey& number : kServerNumbers) known = known || name == number.name;
         if (!known) warnings.push_back(fmt::format("unknown setting server.{:?} ignored", name));
     }
     return {};

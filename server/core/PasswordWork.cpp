@@ -20,8 +20,15 @@ PasswordWork::PasswordWork(int slots, std::chrono::milliseconds wait)
     : slots_(std::min<int>(SlotsFor(slots), kMaxSlots)), wait_(wait), free_(slots_) {}
 
 Result<void> PasswordWork::Enter() {
-    if (!free_.try_acquire_for(wait_))
-        return Fail(fmt::format("no password slot came free within {} ms", wait_.count()));
+    if (!free_.try_acquire()) {
+        if (waiting_.fetch_add(1) >= slots_) {
+            --waiting_;
+            return Fail("every password slot is busy and as many requests wait for one");
+        }
+        const bool entered = free_.try_acquire_for(wait_);
+        --waiting_;
+        if (!entered) return Fail(fmt::format("no password slot came free within {} ms", wait_.count()));
+    }
     ++hashes_;
     return {};
 }

@@ -3,7 +3,9 @@
 // slots. One PBKDF2 run costs tens of milliseconds of one core; without a
 // bound, a flood of logins would take every core from every other request.
 // A request that finds no slot within the wait fails instead of queueing
-// without end.
+// without end, and at most as many requests wait as there are slots: a
+// waiting request holds one of the HTTP layer's workers, and a flood that
+// held them all would stall every other request behind it.
 
 #include <atomic>
 #include <chrono>
@@ -36,4 +38,5 @@ private:
     std::chrono::milliseconds wait_;
     std::counting_semaphore<kMaxSlots> free_;
     std::atomic<std::uint64_t> hashes_{0};
+    std::atomic<int> waiting_{0};
 };

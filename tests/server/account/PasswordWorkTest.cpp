@@ -73,6 +73,31 @@ TEST_F(OneSlotTest, ARequestThatGetsNoPasswordSlotInTimeIsAServerError) {
     EXPECT_EQ(codes, (std::vector<std::string>{"accountCreated", "serverError"}));
 }
 
+// One slot, a long wait: one request hashes, one waits for the slot and gets
+// it, and a third finds the waiting line full and is refused at once instead
+// of holding a worker of the HTTP layer for the whole wait.
+class OneSlotLongWaitTest : public ServerFixture {
+protected:
+    OneSlotLongWaitTest() : ServerFixture(Settings()) {}
+    static ServerSettings Settings() {
+        ServerSettings s = TestServerSettings();
+        s.password_slots = 1;
+        s.password_wait_ms = 20'000;
+        s.password_iterations = 2'000'000;  // about a second of one core
+        return s;
+    }
+};
+
+TEST_F(OneSlotLongWaitTest, AtMostAsManyRequestsWaitAsThereAreSlots) {
+    auto answers = AnswerAtOnce(3, 1, Intents::Id::CreateAccount, [&](int t, int) {
+        return Intents::CreateAccount(sv, "wait" + std::to_string(t) + "@example.org", std::string(64, 'a'));
+    });
+    std::vector<std::string> codes;
+    for (const Timed& a : answers) codes.push_back(a.code);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<std::string>{"accountCreated", "accountCreated", "serverError"}));
+}
+
 #ifdef __SANITIZE_ADDRESS__
 // The sanitizers slow the check itself several times; the hashing is
 // OpenSSL's, uninstrumented, so the flood is as heavy as in a release build.

@@ -203,7 +203,9 @@ TEST_F(ControlCharacterTest, TheUserListingIsOneLinePerAccountWhateverIsStored) 
                      {UserOf(ann).row,
                       std::string("ann@example.org\n00000000000000000000000000000000\tforged@example.org\t99999")}));
     std::ostringstream out, err;
-    ASSERT_EQ(RunAdminCommand({"users", "--db", settings.db}, out, err), 0) << err.str();
+    // --db is given, so nothing asks for the settings' database.
+    const DatabaseLocator noLookup = [](const std::string&) -> Result<std::string> { return Fail("not asked"); };
+    ASSERT_EQ(RunAdminCommand({"users", "--db", settings.db}, noLookup, out, err), 0) << err.str();
     const std::string listing = out.str();
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2) << listing;
     EXPECT_NE(listing.find(ann.userId +
