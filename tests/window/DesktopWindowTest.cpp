@@ -630,7 +630,7 @@ TEST(FontSet, ALabelGetsTheNearestLoadedSizeInItsWeight) {
         float got;
     };
     for (const Case& c : {Case{16, false, 16}, Case{24, true, 24}, Case{15.2f, false, 16}, Case{22.5f, true, 24},
-                          Case{8, false, 14}, Case{60, true, 32}}) {
+                          Case{8, false, 14}, Case{35, true, 32}, Case{60, true, 40}}) {
         ImFont* f = fonts.Pick(c.asked, c.bold);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->FontSize, c.got) << c.asked;

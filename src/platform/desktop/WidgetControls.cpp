@@ -78,11 +78,20 @@ void WidgetControls::EndFrame(const Engine& engine) {
 }
 
 bool WidgetControls::DrawButton(Node& node, const Button& button, const ImRect& rect, float alpha) {
+    const Palette& p = *palette_;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float rounding = node.style.rounding;
-    const bool clear = button.tint.a <= 0.01f;
+    const ButtonLook look = node.style.look;
+    // Links and menu items have no fill; an outlined button has its edge.
+    const bool bare = button.tint.a <= 0.01f || look == ButtonLook::Link || look == ButtonLook::Nav;
+    const bool outlined = look == ButtonLook::Outlined;
+    const auto outline = [&] {
+        if (outlined)
+            dl->AddRect(rect.Min, rect.Max, Theme::ToU32(p.border, alpha), rounding, 0, Theme::kOutlineWidth);
+    };
     if (!button.usable) {
-        if (!clear) dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(Theme::Disabled, alpha), rounding);
+        if (!bare && !outlined) dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(p.disabled, alpha), rounding);
+        outline();
         return true;
     }
     drawnRects_.push_back({node.id(), rect});
@@ -98,15 +107,15 @@ bool WidgetControls::DrawButton(Node& node, const Button& button, const ImRect& 
     if (clicked) actions_.Click(node);
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
-    if (clear) {
+    if (bare) {
         if (hovered || held)
-            dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(Colors::Accent, alpha * (held ? 0.14f : 0.07f)),
-                              rounding);
+            dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(p.primary, alpha * (held ? 0.14f : 0.07f)), rounding);
     } else {
-        const Color fill = held ? Theme::Darken(button.tint, 0.16f) : hovered ? Theme::Darken(button.tint, 0.07f)
-                                                                            : button.tint;
+        const Color tint = p.Fill(button.tint);
+        const Color fill = held ? Theme::Darken(tint, 0.16f) : hovered ? Theme::Darken(tint, 0.07f) : tint;
         dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(fill, alpha), rounding);
     }
+    outline();
     return false;
 }
 
@@ -137,7 +146,7 @@ void WidgetControls::DrawInputField(Node& node, const InputField& field, const I
     if (changed) actions_.TextChanged(node, state.buffer);
     if (ended) actions_.EndEdit(node, state.buffer);
     if (state.active)
-        ImGui::GetWindowDrawList()->AddRect(frame.Min, frame.Max, Theme::ToU32(Colors::Accent, alpha),
+        ImGui::GetWindowDrawList()->AddRect(frame.Min, frame.Max, Theme::ToU32(palette_->primary, alpha),
                                             Theme::kControlRounding, 0, 1.5f);
 }
 
@@ -179,12 +188,12 @@ void WidgetControls::DrawToggle(Node& node, const Toggle& toggle, const ImRect& 
     const float h = Theme::kToggleHeight, w = Theme::kToggleWidth;
     const ImVec2 min(rect.Max.x - w, std::floor(rect.GetCenter().y - h / 2));
     const ImVec2 max(min.x + w, min.y + h);
-    Color track = toggle.isOn ? Colors::Accent : Theme::ToggleOff;
+    Color track = toggle.isOn ? palette_->primary : palette_->border;
     if (hovered) track = Theme::Darken(track, 0.06f);
     dl->AddRectFilled(min, max, Theme::ToU32(track, alpha), h / 2);
     const float r = h / 2 - 3;
     const ImVec2 knob(toggle.isOn ? max.x - h / 2 : min.x + h / 2, min.y + h / 2);
-    dl->AddCircleFilled(ImVec2(knob.x, knob.y + 1), r, Theme::ToU32(Theme::Shadow, alpha * 0.15f));
+    dl->AddCircleFilled(ImVec2(knob.x, knob.y + 1), r, Theme::ToU32(palette_->shadow, alpha * 0.15f));
     dl->AddCircleFilled(knob, r, Theme::ToU32(Colors::White, alpha));
 }
 
@@ -243,7 +252,7 @@ void WidgetControls::EndScroll(const ScrollFrame& frame) {
         const float top = frame.rect.Min.y + 3 + (h - 6 - thumb) * (y / maxY);
         const float x = frame.rect.Max.x - Theme::kScrollThumbWidth - 3;
         ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x, top), ImVec2(x + Theme::kScrollThumbWidth, top + thumb),
-                                                  Theme::ToU32(Theme::ScrollThumb), Theme::kScrollThumbWidth / 2);
+                                                  Theme::ToU32(palette_->scrollThumb), Theme::kScrollThumbWidth / 2);
     }
     ImGui::EndChild();
     ImGui::PopID();

@@ -14,6 +14,7 @@
 #include <imgui_internal.h>
 
 #include "platform/engine/Component.h"
+#include "platform/ui/Palette.h"
 
 class Engine;
 class FontSet;
@@ -29,6 +30,8 @@ class WidgetControls {
 public:
     WidgetControls(const FontSet& fonts, UiActionQueue& actions) : fonts_(fonts), actions_(actions) {}
 
+    // The colours of the theme being drawn.
+    void SetPalette(const Palette& palette) { palette_ = &palette; }
     void BeginFrame();
     // Forgets the state of nodes that no longer exist.
     void EndFrame(const Engine& engine);
@@ -74,6 +77,7 @@ private:
 
     const FontSet& fonts_;
     UiActionQueue& actions_;
+    const Palette* palette_ = &Palette::Light();
     std::unordered_map<ObjectId, FieldState> fields_;
     std::unordered_map<ObjectId, ScrollState> scrolls_;
     std::vector<ObjectId> slotOwners_;  // scroll child windows are reused by position

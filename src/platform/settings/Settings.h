@@ -36,6 +36,7 @@ struct Settings {
     struct App {
         std::string data_dir;  // empty: $XDG_DATA_HOME/quillmark
         std::string locale;    // empty: the process environment
+        std::string theme = "light";  // or "dark": the look the app starts with
         int window_width = 420;
         int window_height = 860;
     } app;

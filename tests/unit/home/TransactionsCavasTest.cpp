@@ -54,13 +54,13 @@ TEST_F(HistoryTest, CardsShowTitleDateTimeAndAmount) {
     EXPECT_EQ(TextIn(*slots[0], "textDate"), StringValidator::For(fake.platform).UnixToDate(offer.date));
     EXPECT_FALSE(TextIn(*slots[0], "textDate").empty());
     EXPECT_EQ(TextIn(*slots[0], "textCoins"), "250 Coins");
-    EXPECT_EQ(NodeIn<Label>(slots[0], "textCoins").color, Colors::Accent);
+    EXPECT_EQ(NodeIn<Label>(slots[0], "textCoins").color, Colors::Primary);
 
     auto* spending = slots[1]->GetComponent<TransactionBanner>();
     EXPECT_EQ(TextIn(*slots[1], "textTitle"), "Steam Gift Card Giveaway");
     EXPECT_EQ(TextIn(*slots[1], "textCoins"), "-500 Coins");
     EXPECT_EQ(spending->textCoins->color, spending->colorDeficit);
-    EXPECT_NE(spending->colorDeficit, Colors::Accent);
+    EXPECT_NE(spending->colorDeficit, Colors::Primary);
 }
 
 TEST_F(HistoryTest, ACardFilledAgainWithARewardLosesTheDeficitColour) {
@@ -68,7 +68,7 @@ TEST_F(HistoryTest, ACardFilledAgainWithARewardLosesTheDeficitColour) {
     auto* card = slots[0]->GetComponent<TransactionBanner>();
     card->Define(Record("t2", 40));
     EXPECT_EQ(card->textCoins->text, "40 Coins");
-    EXPECT_EQ(card->textCoins->color, Colors::Accent);
+    EXPECT_EQ(card->textCoins->color, Colors::Primary);
 }
 
 TEST_F(HistoryTest, MoreTransactionsThanSlotsShowTheNewestOnePerSlot) {
