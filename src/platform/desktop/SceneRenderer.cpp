@@ -108,18 +108,18 @@ void SceneRenderer::DrawMenus(const std::vector<std::uint32_t>& menus, float wid
     for (auto it = menus.rbegin(); it != menus.rend(); ++it) y -= layout_.box(*it).natural;
     if (menus.empty()) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    // A soft shade above the menu separates it from the page; the bar's
-    // surface spans the window even when its items keep to the column.
-    const Color shadow = palette_->shadow;
-    dl->AddRectFilledMultiColor(ImVec2(0, y - 8), ImVec2(width, y), Theme::ToU32(shadow, 0), Theme::ToU32(shadow, 0),
-                                Theme::ToU32(shadow, 0.07f), Theme::ToU32(shadow, 0.07f));
+    // The bar's surface spans the window even when its items keep to the
+    // column; a hairline on its top edge separates it from the page (the
+    // page's scroll view would cover anything drawn above it).
     dl->AddRectFilled(ImVec2(0, y), ImVec2(width, height), Theme::ToU32(palette_->surface));
+    const float top = y;
     for (std::uint32_t i : menus) {
         const float h = layout_.box(i).natural;
         layout_.Place(i, contentX_, y, h);
         DrawBox(i, ImVec2(0, 0), 1);
         y += h;
     }
+    dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), Theme::ToU32(palette_->border, 0.35f));
 }
 
 void SceneRenderer::DrawPopups(Engine& engine, float width, float height) {
