@@ -15,10 +15,9 @@ std::unique_ptr<Node> Template() {
         Icon icon;
     };
     // Index order is fixed: 0 home, 1 coins, 2 store, 3 transactions, 4 profile.
-    constexpr std::array kEntries{Entry{"Home", "home", Icon::Home}, Entry{"Earn", "coins", Icon::Earn},
-                                  Entry{"Store", "withdraw", Icon::Store},
-                                  Entry{"History", "transactions", Icon::History},
-                                  Entry{"Profile", "profile", Icon::Profile}};
+    constexpr std::array kEntries{
+        Entry{"Home", "home", Icon::Home}, Entry{"Earn", "coins", Icon::Earn}, Entry{"Store", "withdraw", Icon::Store},
+        Entry{"History", "transactions", Icon::History}, Entry{"Profile", "profile", Icon::Profile}};
     // The bar is the root's first child: the banner-ad component moves it.
     auto menu = ui::Panel("menuCanvas", Style{.bottom = true});
     Style s;

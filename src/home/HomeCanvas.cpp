@@ -47,7 +47,8 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     balance.AddChild(ui::Text("textBalanceTitle", "Your balance", 14, Colors::Muted, Align::Center));
     // The balance is the page's hero: a large figure, a small unit beside it.
     Node& amount = balance.AddChild(ui::Row("rowCoins", 6));
-    amount.AddChild(ui::Text("textCoins", "0", 40, Colors::Primary, Align::End, true)).AddComponent<WriteLabel>("coins");
+    amount.AddChild(ui::Text("textCoins", "0", 40, Colors::Primary, Align::End, true))
+        .AddComponent<WriteLabel>("coins");
     // The spacer brings the unit down to about the figure's baseline.
     Node& unit = amount.AddChild(ui::Panel("panelCoinsUnit", Style{.spacing = 0}));
     unit.AddChild(ui::Panel("spacerCoinsUnit", Style{.height = 16}));

@@ -9,7 +9,8 @@ void Draw(ImDrawList& dl, Icon icon, ImVec2 c, float size, ImU32 color) {
     const float s = size / 2;
     const float line = std::max(1.5f, size / 11);
     switch (icon) {
-        case Icon::None: return;
+        case Icon::None:
+            return;
         case Icon::Home: {
             // A roof over a house with a door.
             const ImVec2 roof[] = {ImVec2(c.x - s, c.y - 0.05f * s), ImVec2(c.x, c.y - 0.95f * s),
@@ -31,7 +32,8 @@ void Draw(ImDrawList& dl, Icon icon, ImVec2 c, float size, ImU32 color) {
             // A shopping bag with its handle.
             dl.AddRect(ImVec2(c.x - 0.8f * s, c.y - 0.35f * s), ImVec2(c.x + 0.8f * s, c.y + 0.9f * s), color,
                        0.15f * s, 0, line);
-            dl.PathArcTo(ImVec2(c.x, c.y - 0.35f * s), 0.4f * s, static_cast<float>(M_PI), 2 * static_cast<float>(M_PI));
+            dl.PathArcTo(ImVec2(c.x, c.y - 0.35f * s), 0.4f * s, static_cast<float>(M_PI),
+                         2 * static_cast<float>(M_PI));
             dl.PathStroke(color, ImDrawFlags_None, line);
             return;
         }
@@ -45,7 +47,8 @@ void Draw(ImDrawList& dl, Icon icon, ImVec2 c, float size, ImU32 color) {
         case Icon::Profile: {
             // A head over shoulders.
             dl.AddCircleFilled(ImVec2(c.x, c.y - 0.4f * s), 0.4f * s, color);
-            dl.PathArcTo(ImVec2(c.x, c.y + 0.95f * s), 0.8f * s, static_cast<float>(M_PI), 2 * static_cast<float>(M_PI));
+            dl.PathArcTo(ImVec2(c.x, c.y + 0.95f * s), 0.8f * s, static_cast<float>(M_PI),
+                         2 * static_cast<float>(M_PI));
             dl.PathFillConvex(color);
             return;
         }

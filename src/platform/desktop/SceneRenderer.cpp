@@ -236,9 +236,10 @@ void SceneRenderer::DrawButton(const LayoutBox& b, const ImRect& rect, ImVec2 or
     const bool unusable = controls_.DrawButton(node, button, rect, alpha);
     const bool nav = node.style.look == ButtonLook::Nav;
     const auto kids = layout_.Children(b);
-    const LayoutBox* label = !kids.empty() && layout_.box(kids[0]).kind == WidgetKind::Label && layout_.box(kids[0]).widget
-                                 ? &layout_.box(kids[0])
-                                 : nullptr;
+    const LayoutBox* label =
+        !kids.empty() && layout_.box(kids[0]).kind == WidgetKind::Label && layout_.box(kids[0]).widget
+            ? &layout_.box(kids[0])
+            : nullptr;
     // A bare button whose children are content (a card) fades them when unusable.
     const float childAlpha = unusable && button.tint.a <= 0.01f && !nav ? alpha * 0.45f : alpha;
 
@@ -254,8 +255,8 @@ void SceneRenderer::DrawButton(const LayoutBox& b, const ImRect& rect, ImVec2 or
     if (nav) {
         // A label that does not fit on one line gives way to the icon alone.
         const auto lines = label ? layout_.Lines(*label) : std::span<const TextLine>{};
-        const bool showLabel = label && b.w >= Theme::kNavLabelMinWidth && lines.size() == 1 &&
-                               lines[0].width <= label->w + 0.5f;
+        const bool showLabel =
+            label && b.w >= Theme::kNavLabelMinWidth && lines.size() == 1 && lines[0].width <= label->w + 0.5f;
         if (label && !showLabel) labelOverride_ = {label->node, {}, 0, true};
         const Color ink = unusable ? palette_->onDisabled : palette_->Ink(button.tint);
         const float cy = showLabel ? rect.Min.y + 6 + Theme::kNavIconSize / 2 : rect.GetCenter().y;

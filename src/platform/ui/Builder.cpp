@@ -49,8 +49,7 @@ std::unique_ptr<Node> MakeButton(std::string name, std::string label, Color tint
 
 namespace {
 
-std::unique_ptr<Node> StyledButton(std::string name, std::string label, Color tint, Color labelColor,
-                                   ButtonLook look) {
+std::unique_ptr<Node> StyledButton(std::string name, std::string label, Color tint, Color labelColor, ButtonLook look) {
     auto n = MakeButton(std::move(name), std::move(label), tint, labelColor);
     n->style.look = look;
     return n;
@@ -67,8 +66,7 @@ std::unique_ptr<Node> OutlinedButton(std::string name, std::string label) {
 }
 
 std::unique_ptr<Node> DestructiveButton(std::string name, std::string label) {
-    return StyledButton(std::move(name), std::move(label), Colors::Danger, Colors::OnPrimary,
-                        ButtonLook::Destructive);
+    return StyledButton(std::move(name), std::move(label), Colors::Danger, Colors::OnPrimary, ButtonLook::Destructive);
 }
 
 std::unique_ptr<Node> LinkButton(std::string name, std::string label) {

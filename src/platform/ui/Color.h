@@ -26,7 +26,7 @@ inline constexpr Color Background{0.95f, 0.95f, 0.97f, 1};
 inline constexpr Color Surface = White;  // cards, the menu bar, fields
 inline constexpr Color Text{0.13f, 0.13f, 0.15f, 1};
 inline constexpr Color DarkGrey{0.27f, 0.27f, 0.27f, 1};  // body copy under a title
-inline constexpr Color Muted = Rgb8(95, 95, 104);          // captions, dates, hints
+inline constexpr Color Muted = Rgb8(95, 95, 104);         // captions, dates, hints
 // The accent darkened so that white on it, and it on white, pass 4.5:1:
 // filled buttons, links, accent texts of our own.
 inline constexpr Color Primary = Rgb8(214, 0, 98);

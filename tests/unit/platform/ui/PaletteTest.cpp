@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string Show(Color c) { return fmt::format("({:.3f}, {:.3f}, {:.3f}, {:.2f})", c.r, c.g, c.b, c.a); }
+std::string Show(Color c) {
+    return fmt::format("({:.3f}, {:.3f}, {:.3f}, {:.2f})", c.r, c.g, c.b, c.a);
+}
 
 struct KnownRatio {
     const char* what;
@@ -20,7 +22,9 @@ struct KnownRatio {
     float ratio;
 };
 
-void PrintTo(const KnownRatio& k, std::ostream* os) { *os << k.what; }
+void PrintTo(const KnownRatio& k, std::ostream* os) {
+    *os << k.what;
+}
 
 class ContrastRatioOf : public testing::TestWithParam<KnownRatio> {};
 
@@ -45,7 +49,9 @@ struct Theme {
     const Palette* palette;
 };
 
-void PrintTo(const Theme& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const Theme& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class PaletteOf : public testing::TestWithParam<Theme> {};
 
@@ -64,8 +70,8 @@ TEST_P(PaletteOf, EveryPairPassesAA) {
 TEST_P(PaletteOf, ColoursThatAreNoTokensPassThrough) {
     const Palette& p = *GetParam().palette;
     // The accent, the greys and the status colours of page rules are drawn as given.
-    for (const Color c : {Colors::Accent, Colors::Grey, Color{0.31f, 0.31f, 0.31f, 1}, Color{0.2f, 0.7f, 0.3f, 1},
-                          Colors::Clear}) {
+    for (const Color c :
+         {Colors::Accent, Colors::Grey, Color{0.31f, 0.31f, 0.31f, 1}, Color{0.2f, 0.7f, 0.3f, 1}, Colors::Clear}) {
         EXPECT_EQ(p.Fill(c), c) << Show(c);
         EXPECT_EQ(p.Ink(c), c) << Show(c);
     }
