@@ -260,6 +260,8 @@ struct Scene {
     int lead = 5;  // frames before `show`: the launch has opened its first page
     int settle = kSettle;
     int height = 860;  // taller to show a long page whole
+    int width = 420;
+    bool bothThemes = false;  // also shot in the dark theme, as NAME-dark.png
 };
 
 // A virtual display starts with its pointer in the middle of the screen,
@@ -277,9 +279,10 @@ void MovePointerAway() {
     SDL_WarpMouseGlobal(x > 0 ? 0 : x + w + 1, y > 0 ? 0 : y + h + 1);
 }
 
-bool Render(const Scene& scene, const std::string& dir) {
+bool Render(const Scene& scene, const std::string& dir, bool dark) {
     FakePlatform fake;
     fake.settings.ads.house_banner_url = "http://127.0.0.1:8340/img/banner.png";
+    fake.settings.app.theme = dark ? "dark" : "light";
     SaveController save = SampleAccount();
     ApplicationTemplates templates = MakeApplicationTemplates();
     Setup setup{fake, save, templates};
@@ -299,6 +302,7 @@ bool Render(const Scene& scene, const std::string& dir) {
     WindowOptions options;
     options.virtualClock = &fake.clock;
     options.height = scene.height;
+    options.width = scene.width;
     auto window = DesktopWindow::Open(engine, options);
     if (!window) {
         std::fprintf(stderr, "%s\n", window.error().message.c_str());
@@ -313,7 +317,9 @@ bool Render(const Scene& scene, const std::string& dir) {
         std::fprintf(stderr, "%s: %s\n", scene.file, shot.problem().c_str());
         return false;
     }
-    const std::string path = dir + "/" + scene.file;
+    std::string file = scene.file;
+    if (dark) file.insert(file.rfind(".png"), "-dark");
+    const std::string path = dir + "/" + file;
     if (auto written = (*window)->Screenshot(path); !written) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), written.error().message.c_str());
         return false;
@@ -398,7 +404,7 @@ int main(int argc, char** argv) {
              }},
 
         // Registration and login.
-        {"welcome.png", Start::FirstRun, TypeEmail},
+        {.file = "welcome.png", .start = Start::FirstRun, .show = TypeEmail, .bothThemes = true},
         {"welcome-create-password.png", Start::FirstRun,
          [](Shot& s) {
              ReachCreatePassword(s);
@@ -417,7 +423,11 @@ int main(int argc, char** argv) {
         {"welcome-account-created.png", Start::FirstRun, ReachAccountCreated},
 
         // Home and history.
-        {"home.png", Start::ReturningUser, ReachUpdatedHome},
+        {.file = "home.png", .start = Start::ReturningUser, .show = ReachUpdatedHome, .bothThemes = true},
+        // A wide window keeps the content in a centred column; a narrow one
+        // shows the menu's icons without their labels.
+        {.file = "home-wide.png", .start = Start::ReturningUser, .show = ReachUpdatedHome, .width = 1000},
+        {.file = "home-narrow.png", .start = Start::ReturningUser, .show = ReachUpdatedHome, .width = 320},
         {"home-new-user.png", Start::FirstRun, ReachNewUserHome},
         {"refreshing.png", Start::ReturningUser, [](Shot& s) { s.Frames(30); }},
         {"home-banner.png", Start::ReturningUser,
@@ -425,24 +435,36 @@ int main(int argc, char** argv) {
              ReachUpdatedHome(s);
              s.DeliverBanner();
          }},
-        {"history.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "transactions"); }},
-        {"transaction-details.png", Start::ReturningUser,
-         [](Shot& s) {
-             OpenPage(s, "transactions");
-             s.Press(s.Page(), "objectTransaction[1]");
-         }},
+        {.file = "history.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenPage(s, "transactions"); },
+         .bothThemes = true},
+        {.file = "transaction-details.png",
+         .start = Start::ReturningUser,
+         .show =
+             [](Shot& s) {
+                 OpenPage(s, "transactions");
+                 s.Press(s.Page(), "objectTransaction[1]");
+             },
+         .bothThemes = true},
 
         // Profile and the details editors.
-        {"profile.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "profile"); }},
+        {.file = "profile.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenPage(s, "profile"); },
+         .bothThemes = true},
         {.file = "profile-full.png",
          .start = Start::ReturningUser,
          .show = [](Shot& s) { OpenPage(s, "profile"); },
          .height = 1390},
-        {"delete-account.png", Start::ReturningUser,
-         [](Shot& s) {
-             OpenFromProfile(s, "buttonDeleteAccount");
-             s.Type(s.Popup(), "inputPassword", "blue-harbor-42");
-         }},
+        {.file = "delete-account.png",
+         .start = Start::ReturningUser,
+         .show =
+             [](Shot& s) {
+                 OpenFromProfile(s, "buttonDeleteAccount");
+                 s.Type(s.Popup(), "inputPassword", "blue-harbor-42");
+             },
+         .bothThemes = true},
         {"edit-personal.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonEditPersonalInfo"); }},
         {"edit-paypal.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonEditPaypalInfo"); }},
         {"edit-bitcoin.png", Start::ReturningUser, [](Shot& s) { OpenFromProfile(s, "buttonEditBitcoinInfo"); }},
@@ -513,7 +535,10 @@ int main(int argc, char** argv) {
          }},
 
         // Pages still to come, and the message popup.
-        {"coins.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "coins"); }},
+        {.file = "coins.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenPage(s, "coins"); },
+         .bothThemes = true},
         {"message.png", Start::ReturningUser,
          [](Shot& s) {
              OpenPage(s, "coins");
@@ -522,6 +547,9 @@ int main(int argc, char** argv) {
          }},
     };
     bool ok = true;
-    for (const Scene& s : scenes) ok = Render(s, dir) && ok;
+    for (const Scene& s : scenes) {
+        ok = Render(s, dir, false) && ok;
+        if (s.bothThemes) ok = Render(s, dir, true) && ok;
+    }
     return ok ? 0 : 1;
 }

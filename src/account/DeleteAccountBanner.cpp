@@ -19,8 +19,8 @@ std::unique_ptr<Node> DeleteAccountBanner::Template() {
                            16, Colors::DarkGrey, Align::Center));
     card.AddChild(ui::Input("inputPassword", "Password", true));
     Node& row = card.AddChild(ui::Row("rowButtons"));
-    row.AddChild(ui::MakeButton("buttonClose", "Cancel", Colors::Grey));
-    row.AddChild(ui::MakeButton("buttonConfirm", "Delete")).As<Button>()->primary = true;
+    row.AddChild(ui::OutlinedButton("buttonClose", "Cancel"));
+    row.AddChild(ui::DestructiveButton("buttonConfirm", "Delete")).As<Button>()->primary = true;
     root->AddComponent<BannerController>();
     root->AddComponent<DeleteAccountBanner>();
     return root;

@@ -30,13 +30,13 @@ InputField& DetailsEditor::AddField(Node& root, std::string caption, std::string
     Node& card = PopupFrame::Card(root);
     // inputFirstName is captioned by textFirstNameCaption.
     const std::string what = inputName.substr(std::string_view("input").size());
-    card.AddChild(ui::Text("text" + what + "Caption", std::move(caption), 14, Colors::Grey));
+    card.AddChild(ui::Text("text" + what + "Caption", std::move(caption), 14, Colors::Muted));
     return *card.AddChild(ui::Input(std::move(inputName), std::move(placeholder))).As<InputField>();
 }
 
 void DetailsEditor::AddButtons(Node& root) {
     Node& row = PopupFrame::Card(root).AddChild(ui::Row("rowButtons"));
-    row.AddChild(ui::MakeButton("buttonDiscard", "Discard", Colors::Grey));
+    row.AddChild(ui::OutlinedButton("buttonDiscard", "Discard"));
     row.AddChild(ui::MakeButton("buttonApply", "Apply")).As<Button>()->primary = true;
 }
 

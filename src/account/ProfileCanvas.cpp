@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 3> kAccountFiles{"/AdGateMedia_MyOffers.j
 constexpr std::string_view kNoCountry = "Not detected yet";
 
 Node& Caption(Node& parent, std::string name, std::string text) {
-    return parent.AddChild(ui::Text(std::move(name), std::move(text), 14, Colors::Grey));
+    return parent.AddChild(ui::Text(std::move(name), std::move(text), 14, Colors::Muted));
 }
 
 // A value label kept current from the state.
@@ -45,7 +45,7 @@ Node& Value(Node& parent, std::string name, std::string key, std::string fallbac
 
 template <class Banner>
 void EditorButton(Node& parent, std::string name, std::string label) {
-    parent.AddChild(ui::MakeButton(std::move(name), std::move(label))).AddComponent<BannerButton>(&Banner::Template);
+    parent.AddChild(ui::TonalButton(std::move(name), std::move(label))).AddComponent<BannerButton>(&Banner::Template);
 }
 
 }  // namespace
@@ -66,18 +66,18 @@ std::unique_ptr<Node> ProfileCanvas::Template() {
     // Two halves meeting in the middle read as one centred name.
     Value(name, "textFirstName", "firstName", "No first name", 20, Colors::Text, true, Align::End);
     Value(name, "textLastName", "lastName", "No last name", 20, Colors::Text, true, Align::Start);
-    Value(account, "textEmail", "email", "No e-mail address", 14, Colors::Grey, false, Align::Center);
+    Value(account, "textEmail", "email", "No e-mail address", 14, Colors::Muted, false, Align::Center);
 
     Node& balance = body.AddChild(ui::Card("panelBalance"));
-    balance.AddChild(ui::Text("textBalanceCaption", "Balance", 14, Colors::Grey, Align::Center));
-    Value(balance, "textCoins", "coins", "", 32, Colors::Accent, true, Align::Center);
+    balance.AddChild(ui::Text("textBalanceCaption", "Balance", 14, Colors::Muted, Align::Center));
+    Value(balance, "textCoins", "coins", "", 32, Colors::Primary, true, Align::Center);
     balance.AddChild(ui::Text("textCoinsUnit", "Coins", 14, Colors::DarkGrey, Align::Center));
     Node& totals = balance.AddChild(ui::Row("rowTotals"));
     Node& earned = totals.AddChild(ui::Panel("panelEarned"));
-    earned.AddChild(ui::Text("textCoinsEarnedCaption", "Earned", 14, Colors::Grey, Align::Center));
+    earned.AddChild(ui::Text("textCoinsEarnedCaption", "Earned", 14, Colors::Muted, Align::Center));
     Value(earned, "textCoinsEarned", "coinsEarned", "", 16, Colors::DarkGrey, true, Align::Center);
     Node& spent = totals.AddChild(ui::Panel("panelSpent"));
-    spent.AddChild(ui::Text("textCoinsSpentCaption", "Spent", 14, Colors::Grey, Align::Center));
+    spent.AddChild(ui::Text("textCoinsSpentCaption", "Spent", 14, Colors::Muted, Align::Center));
     Value(spent, "textCoinsSpent", "coinsSpent", "", 16, Colors::DarkGrey, true, Align::Center);
 
     Node& personal = body.AddChild(ui::Card("panelPersonal"));
@@ -103,11 +103,14 @@ std::unique_ptr<Node> ProfileCanvas::Template() {
     Node& country = body.AddChild(ui::Card("panelCountry"));
     Caption(country, "textCountryCaption", "Country");
     country.AddChild(ui::Text("textCountryName", "", 16));
-    country.AddChild(ui::MakeButton("buttonChangeCountry", "Change country"));
+    country.AddChild(ui::TonalButton("buttonChangeCountry", "Change country"));
+
+    Node& appearance = body.AddChild(ui::Card("panelAppearance"));
+    appearance.AddChild(ui::MakeToggle("toggleDarkTheme", "Dark theme"));
 
     Node& session = body.AddChild(ui::Card("panelSession"));
-    session.AddChild(ui::MakeButton("buttonLogOut", "Log out"));
-    session.AddChild(ui::MakeButton("buttonDeleteAccount", "Delete account", Colors::DarkGrey));
+    session.AddChild(ui::OutlinedButton("buttonLogOut", "Log out"));
+    session.AddChild(ui::DestructiveButton("buttonDeleteAccount", "Delete account"));
     body.AddChild(ui::LinkButton("navAboutUs", "About us")).AddComponent<NavButton>("aboutUs");
 
     root->AddComponent<NETREK>();
@@ -125,6 +128,13 @@ void ProfileCanvas::Awake() {
     ui::OnClick(root, "buttonLogOut", [this] { LogOut(0); });
     ui::OnClick(root, "buttonDeleteAccount", [this] { DeleteAccount(); });
     ui::OnClick(root, "buttonChangeCountry", [this] { ChangeCountry(); });
+    toggleDarkTheme = ui::Bind<Toggle>(root, "toggleDarkTheme");
+    if (toggleDarkTheme)
+        toggleDarkTheme->onValueChanged.AddListener([this](bool on) { engine().frameSettings().darkTheme = on; });
+}
+
+void ProfileCanvas::Start() {
+    if (toggleDarkTheme) toggleDarkTheme->isOn = engine().frameSettings().darkTheme;
 }
 
 void ProfileCanvas::Update() {

@@ -17,6 +17,7 @@
 class Controller;
 class Node;
 struct Label;
+struct Toggle;
 
 class ProfileCanvas final : public Component {
     QM_COMPONENT(ProfileCanvas)
@@ -25,6 +26,7 @@ public:
     static std::unique_ptr<Node> Template();
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     // 0: the user logged out; 1: the account was deleted; other: no message.
@@ -41,6 +43,8 @@ public:
     NETREK* netrek = nullptr;
     std::optional<StringValidator> SV;
     Label* textCountryName = nullptr;
+    // The look of the app for this run; the setting app.theme is where a run starts.
+    Toggle* toggleDarkTheme = nullptr;
 
 private:
     void HandleResponse(const NETREK::Captured& got);

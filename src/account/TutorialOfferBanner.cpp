@@ -18,10 +18,10 @@ std::unique_ptr<Node> TutorialOfferBanner::Template() {
                            "Answer a few quick questions about how you want to use the app and earn coins for it. "
                            "You can do it only once.",
                            16, Colors::DarkGrey, Align::Center));
-    card.AddChild(ui::Text("textReward", "Reward: ", 16, Colors::Accent, Align::Center, true))
+    card.AddChild(ui::Text("textReward", "Reward: ", 16, Colors::Primary, Align::Center, true))
         .AddComponent<WriteLabel>("tutorialOfferReward");
     card.AddChild(ui::MakeButton("navTutorialOffer", "Start")).AddComponent<NavButton>("tutorialOffer");
-    card.AddChild(ui::MakeButton("buttonSkipTutorialOffer", "Skip", Colors::DarkGrey));
+    card.AddChild(ui::OutlinedButton("buttonSkipTutorialOffer", "Skip"));
     card.AddChild(ui::LinkButton("buttonClose", "Not now"));
     root->AddComponent<BannerController>();
     root->AddComponent<TutorialOfferBanner>();

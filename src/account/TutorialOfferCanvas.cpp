@@ -47,7 +47,7 @@ std::unique_ptr<Node> TutorialOfferCanvas::Template() {
                             "Tell us a little about how you want to use Quillmark. Answer every question and press "
                             "Finish to earn your first coins.",
                             16, Colors::DarkGrey, Align::Center));
-    intro.AddChild(ui::Text("textReward", "Reward: ", 16, Colors::Accent, Align::Center, true))
+    intro.AddChild(ui::Text("textReward", "Reward: ", 16, Colors::Primary, Align::Center, true))
         .AddComponent<WriteLabel>("tutorialOfferReward");
 
     Node& questions = body.AddChild(ui::Card("panelQuestions"));

@@ -37,15 +37,15 @@ std::unique_ptr<Node> WelcomeCanvas::Template() {
     auto root = PageFrame::Make("WelcomeCanvas");
     Node& body = PageFrame::Body(*root);
     body.AddChild(ui::Panel("spacer", Style{.height = 40}));
-    body.AddChild(ui::Text("textAppName", kAppName, 24, Colors::Accent, Align::Center, true));
+    body.AddChild(ui::Text("textAppName", kAppName, 24, Colors::Primary, Align::Center, true));
     body.AddChild(ui::Text("textTagline", "Complete offers and surveys, earn coins and spend them in the store.", 16,
-                           Colors::Grey, Align::Center));
+                           Colors::Muted, Align::Center));
 
     Node& emailForm = body.AddChild(
         Form("formWelcomeEmail", "Welcome", "Enter your e-mail address to log in or to create a new account.", true));
     emailForm.AddChild(ui::Input("inputEmail", "E-mail address"));
     emailForm.AddChild(
-        ui::Text("textTerms", "By continuing you accept our Terms of Service.", 14, Colors::Grey, Align::Center));
+        ui::Text("textTerms", "By continuing you accept our Terms of Service.", 14, Colors::Muted, Align::Center));
     emailForm.AddChild(ui::LinkButton("buttonViewTOS", "Terms of Service"));
 
     Node& createForm = body.AddChild(Form("formPasswordCreate", "Create your account",

@@ -36,8 +36,8 @@ std::unique_ptr<Node> AboutCanvas::Template() {
     Node& body = PageFrame::Body(*root);
     body.AddChild(ui::Title("textTitle", "About us"));
     Node& card = body.AddChild(ui::Card("panelAbout"));
-    card.AddChild(ui::Text("textAppName", kAppName, 24, Colors::Accent, Align::Center, true));
-    card.AddChild(ui::Text("textVersion", fmt::format("Version {}", AppVersion()), 14, Colors::Grey, Align::Center));
+    card.AddChild(ui::Text("textAppName", kAppName, 24, Colors::Primary, Align::Center, true));
+    card.AddChild(ui::Text("textVersion", fmt::format("Version {}", AppVersion()), 14, Colors::Muted, Align::Center));
     card.AddChild(ui::Text("textAbout",
                            "Earn coins with offers and surveys, open chests and spend your coins in the store.",
                            16, Colors::DarkGrey, Align::Center));

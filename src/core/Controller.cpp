@@ -22,6 +22,8 @@ void Controller::Awake() {
     engine().frameSettings().vSyncCount = 1;
     engine().frameSettings().targetFrameRate = 60;
     ironSrcAppKey = platform().settings.ads.ironsource_app_key;
+    // The setting is where a run starts; the profile's switch changes the look for the run.
+    engine().frameSettings().darkTheme = platform().settings.app.theme == "dark";
 }
 
 void Controller::Start() {

@@ -87,8 +87,8 @@ public:
     // ---------------------------------------------------------------------
     // Templates, menu and static data
     ApplicationTemplates templates;
-    Color menuSelectedColor = Colors::Accent;
-    Color menuUnselectedColor = {0.62f, 0.62f, 0.66f, 1};
+    Color menuSelectedColor = Colors::Primary;
+    Color menuUnselectedColor = Colors::Muted;
     std::vector<Node*> mainMenuButtons;  // indices 0 to 4
     Node* menuCanvas = nullptr;          // its first child is the menu bar
     BannerAdController* adController = nullptr;  // on the application object, when the app has one

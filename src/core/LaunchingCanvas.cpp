@@ -12,8 +12,8 @@ std::unique_ptr<Node> LaunchingCanvas::Template() {
     Node& body = PageFrame::Body(*root);
     body.style.align = Align::Center;
     body.AddChild(ui::Panel("spacer", Style{.height = 280}));
-    body.AddChild(ui::Text("textAppName", kAppName, 24, Colors::Accent, Align::Center, true));
-    body.AddChild(ui::Text("textLoading", "Loading...", 16, Colors::Grey, Align::Center));
+    body.AddChild(ui::Text("textAppName", kAppName, 24, Colors::Primary, Align::Center, true));
+    body.AddChild(ui::Text("textLoading", "Loading...", 16, Colors::Muted, Align::Center));
     root->AddComponent<LaunchingCanvas>();
     return root;
 }

@@ -21,7 +21,7 @@ std::unique_ptr<Node> SelectCountryBanner::Template() {
                            16, Colors::DarkGrey, Align::Center));
     card.AddChild(ui::MakeDropdown("dropdown"));
     Node& buttons = card.AddChild(ui::Row("rowButtons"));
-    buttons.AddChild(ui::MakeButton("buttonClose", "Cancel", Colors::Grey));
+    buttons.AddChild(ui::OutlinedButton("buttonClose", "Cancel"));
     // Usable once the list is filled: before that there is nothing to confirm.
     buttons.AddChild(ui::MakeButton("buttonConfirm", "Confirm")).As<Button>()->usable = false;
     root->AddComponent<BannerController>();

@@ -43,17 +43,22 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     auto root = PageFrame::Make("HomeCanvas");
     Node& body = PageFrame::Body(*root);
     body.AddChild(ui::Title("textWelcome", "", Align::Start));
-    body.AddChild(ui::Text("textSubtitle", "Here is where your coins stand.", 16, Colors::Grey));
+    body.AddChild(ui::Text("textSubtitle", "Here is where your coins stand.", 16, Colors::Muted));
 
     Node& balance = body.AddChild(ui::Card("panelBalance"));
-    balance.AddChild(ui::Text("textBalanceTitle", "Your balance", 14, Colors::Grey, Align::Center));
+    balance.AddChild(ui::Text("textBalanceTitle", "Your balance", 14, Colors::Muted, Align::Center));
+    // The balance is the page's hero: a large figure, a small unit beside it.
     Node& amount = balance.AddChild(ui::Row("rowCoins", 6));
-    amount.AddChild(ui::Text("textCoins", "0", 28, Colors::Accent, Align::End, true)).AddComponent<WriteLabel>("coins");
-    amount.AddChild(ui::Text("textCoinsUnit", " Coins", 28, Colors::DarkGrey, Align::Start, true));
+    amount.AddChild(ui::Text("textCoins", "0", 40, Colors::Primary, Align::End, true))
+        .AddComponent<WriteLabel>("coins");
+    // The spacer brings the unit down to about the figure's baseline.
+    Node& unit = amount.AddChild(ui::Panel("panelCoinsUnit", Style{.spacing = 0}));
+    unit.AddChild(ui::Panel("spacerCoinsUnit", Style{.height = 16}));
+    unit.AddChild(ui::Text("textCoinsUnit", " Coins", 16, Colors::Muted, Align::Start, true));
     Node& calculators = balance.AddChild(ui::Row("rowCalculators"));
-    calculators.AddChild(ui::MakeButton("buttonBalanceCalculator", "Balance value"))
+    calculators.AddChild(ui::TonalButton("buttonBalanceCalculator", "Balance value"))
         .AddComponent<BannerButton>(PopupId::balanceCalculator);
-    calculators.AddChild(ui::MakeButton("buttonCurrencyCalculator", "Currency calculator"))
+    calculators.AddChild(ui::TonalButton("buttonCurrencyCalculator", "Currency calculator"))
         .AddComponent<BannerButton>(PopupId::currencyCalculator);
 
     Node& tutorial = Hidden(body.AddChild(ui::Card("panelTutorialOffer")));
@@ -62,8 +67,8 @@ std::unique_ptr<Node> HomeCanvas::Template() {
                                "Complete the short tutorial offer to learn how earning works and collect a reward.", 16,
                                Colors::DarkGrey));
     Node& tutorialButtons = tutorial.AddChild(ui::Row("rowTutorialOffer"));
-    tutorialButtons.AddChild(ui::MakeButton("navTutorialOffer", "Start")).AddComponent<NavButton>("tutorialOffer");
-    tutorialButtons.AddChild(ui::MakeButton("buttonSkipTutorialOffer", "Skip", Colors::Grey))
+    tutorialButtons.AddChild(ui::TonalButton("navTutorialOffer", "Start")).AddComponent<NavButton>("tutorialOffer");
+    tutorialButtons.AddChild(ui::OutlinedButton("buttonSkipTutorialOffer", "Skip"))
         .AddComponent<BannerButton>(PopupId::tutorialOffer);
 
     auto transactions = ui::MakeVerticalLayout("panelTransactions", kPaddingWithoutButton, 10);
@@ -71,7 +76,7 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     panel.AddChild(ui::Text("textTransactionsTitle", "Latest transactions", 18, Colors::Text, Align::Start, true));
     panel.AddChild(ui::Text("textNoTransactions",
                             "No transactions yet... Complete an offer and your coins will show up here.", 16,
-                            Colors::Grey, Align::Center));
+                            Colors::Muted, Align::Center));
     for (int k = 0; k < kCardSlots; ++k) Hidden(panel.AddChild(TransactionBanner::Template()));
     Hidden(panel.AddChild(ui::LinkButton("buttonViewAllTransactions", "View all transactions")))
         .AddComponent<NavButton>("transactions");
@@ -81,12 +86,12 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     referral.AddChild(ui::Text("textReferralDashboard", "Referral dashboard", 18, Colors::Text, Align::Start, true));
     referral.AddChild(
         ui::Text("textReferralInfo", "See what your referred friends have earned you.", 16, Colors::DarkGrey));
-    referral.AddChild(ui::MakeButton("buttonViewReferralEarnings", "View earnings"));
+    referral.AddChild(ui::TonalButton("buttonViewReferralEarnings", "View earnings"));
 
     Node& actions = body.AddChild(ui::Row("rowActions"));
     actions.AddChild(ui::MakeButton("buttonRefresh", kRefreshText));
-    actions.AddChild(ui::MakeButton("buttonRate", "Rate us"));
-    actions.AddChild(ui::MakeButton("buttonCheckNotifications", "Notifications"));
+    actions.AddChild(ui::TonalButton("buttonRate", "Rate us"));
+    actions.AddChild(ui::TonalButton("buttonCheckNotifications", "Notifications"));
 
     root->AddComponent<NETREK>();
     root->AddComponent<HomeCanvas>().refreshingStartBannerTemplate = &RefreshingStartBanner::Template;

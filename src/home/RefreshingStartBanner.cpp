@@ -11,7 +11,7 @@ std::unique_ptr<Node> RefreshingStartBanner::Template() {
     Node& card = PopupFrame::Card(*root);
     card.AddChild(ui::Title("textTitle", "Refreshing"));
     card.AddChild(ui::Text("textRefreshing", "Refreshing your balance...", 16, Colors::DarkGrey, Align::Center));
-    card.AddChild(ui::Text("textDetails", "Fetching your coins, chests and latest transactions.", 14, Colors::Grey,
+    card.AddChild(ui::Text("textDetails", "Fetching your coins, chests and latest transactions.", 14, Colors::Muted,
                            Align::Center));
     Node& close = card.AddChild(ui::LinkButton("buttonClose", "Continue without refreshing"));
     close.visible = false;

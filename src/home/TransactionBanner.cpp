@@ -25,9 +25,9 @@ std::unique_ptr<Node> TransactionBanner::Template() {
     card->AddChild(ui::Text("textTitle", "", 16, Colors::Text, Align::Start, true));
     Node& details = card->AddChild(ui::Row("rowDetails"));
     Node& when = details.AddChild(ui::Panel("panelWhen", Style{.spacing = 2}));
-    when.AddChild(ui::Text("textDate", "", 13, Colors::Grey));
-    when.AddChild(ui::Text("textTime", "", 13, Colors::Grey));
-    details.AddChild(ui::Text("textCoins", "", 16, Colors::Accent, Align::End, true));
+    when.AddChild(ui::Text("textDate", "", 14, Colors::Muted));
+    when.AddChild(ui::Text("textTime", "", 14, Colors::Muted));
+    details.AddChild(ui::Text("textCoins", "", 16, Colors::Primary, Align::End, true));
     card->AddComponent<TransactionBanner>(&TransactionInfoBanner::Template, kDeficit);
     return card;
 }

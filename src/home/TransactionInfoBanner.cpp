@@ -32,7 +32,7 @@ std::unique_ptr<Node> TransactionInfoBanner::Template() {
     card.AddChild(ui::Title("textTitle", "Transaction"));
     for (const Field& f : kFields) {
         Node& row = card.AddChild(ui::Panel(std::string("row") + (f.node + 4), Style{.spacing = 2}));
-        row.AddChild(ui::Text(std::string("caption") + (f.node + 4), f.caption, 13, Colors::Grey));
+        row.AddChild(ui::Text(std::string("caption") + (f.node + 4), f.caption, 14, Colors::Muted));
         row.AddChild(ui::Text(f.node, "", 16, Colors::Text));
     }
     Node& close = card.AddChild(ui::MakeButton("buttonClose", "Close"));

@@ -13,7 +13,7 @@ std::unique_ptr<Node> TransactionsCavas::Template() {
     Node& body = PageFrame::Body(*root);
     body.AddChild(ui::Title("textTitle", "History"));
     body.AddChild(ui::Text("textSubtitle", "Your coin transactions, newest first. Tap one for its details.", 16,
-                           Colors::Grey, Align::Center));
+                           Colors::Muted, Align::Center));
     Node& empty = body.AddChild(ui::Card("objectNoTransactions"));
     empty.visible = false;
     empty.AddChild(ui::Text("textNoTransactions", "No transactions yet", 18, Colors::Text, Align::Center, true));

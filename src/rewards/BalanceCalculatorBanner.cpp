@@ -14,7 +14,7 @@ std::unique_ptr<Node> BalanceCalculatorBanner::RateUnknownHint() {
     auto hint = ui::Text("textRateUnknown",
                          "The exchange rate has not been loaded yet. It arrives with your next login or home page "
                          "update.",
-                         14, Colors::Grey, Align::Center);
+                         14, Colors::Muted, Align::Center);
     hint->visible = false;
     return hint;
 }
@@ -23,8 +23,8 @@ std::unique_ptr<Node> BalanceCalculatorBanner::Template() {
     auto root = PopupFrame::Make("BalanceCalculatorBanner");
     Node& card = PopupFrame::Card(*root);
     card.AddChild(ui::Title("textTitle", "Balance value"));
-    card.AddChild(ui::Text("textCoins", "", 24, Colors::Accent, Align::Center, true));
-    card.AddChild(ui::Text("textEquals", "is worth", 16, Colors::Grey, Align::Center));
+    card.AddChild(ui::Text("textCoins", "", 24, Colors::Primary, Align::Center, true));
+    card.AddChild(ui::Text("textEquals", "is worth", 16, Colors::Muted, Align::Center));
     card.AddChild(ui::Text("textUSD", "", 24, Colors::Text, Align::Center, true));
     card.AddChild(RateUnknownHint());
     Node& close = card.AddChild(ui::MakeButton("buttonClose", "Close"));

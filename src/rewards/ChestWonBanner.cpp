@@ -36,7 +36,7 @@ std::unique_ptr<Node> ChestWonBanner::Template(const std::string& chestType) {
     card.AddChild(ui::Title("textHeading", "You won a chest!"));
     Node& icon = card.AddChild(ui::MakePicture("iconChest", 96, 96, Colors::White));
     icon.style.align = Align::Center;
-    card.AddChild(ui::Text("textChestTitle", "", 20, Colors::Accent, Align::Center, true));
+    card.AddChild(ui::Text("textChestTitle", "", 20, Colors::Primary, Align::Center, true));
     card.AddChild(ui::Text("textChestHint", "Open it from the chests tab of the Earn page.", 16, Colors::DarkGrey,
                            Align::Center));
     Node& close = card.AddChild(ui::MakeButton("buttonClose", "Awesome!"));

@@ -20,9 +20,9 @@ std::unique_ptr<Node> CurrencyCalculateBanner::Template() {
         "textMessage",
         "Type an amount in coins or in US dollars: the other field shows what it is worth when you finish typing.", 16,
         Colors::DarkGrey, Align::Center));
-    card.AddChild(ui::Text("textCoinsLabel", "Coins", 14, Colors::Grey));
+    card.AddChild(ui::Text("textCoinsLabel", "Coins", 14, Colors::Muted));
     card.AddChild(ui::Input("inputCoins", "Amount in coins"));
-    card.AddChild(ui::Text("textUSDLabel", "US dollars", 14, Colors::Grey));
+    card.AddChild(ui::Text("textUSDLabel", "US dollars", 14, Colors::Muted));
     card.AddChild(ui::Input("inputUSD", "Amount in USD"));
     card.AddChild(BalanceCalculatorBanner::RateUnknownHint());
     Node& close = card.AddChild(ui::MakeButton("buttonClose", "Close"));

@@ -27,6 +27,7 @@
 #include "platform/desktop/WidgetControls.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
+#include "platform/ui/Palette.h"
 #include "support/FakePlatform.h"
 #include "support/NodeLookup.h"
 
@@ -284,6 +285,118 @@ std::optional<std::pair<float, float>> DrawnSpan(Color color) {
         }
     }
     return span;
+}
+
+// Draw lists (one per ImGui window) holding a vertex of this colour, whatever its alpha.
+int DrawListsWithColour(Color color) {
+    const ImU32 rgb = ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, 1)) & IM_COL32(255, 255, 255, 0);
+    const ImDrawData* data = ImGui::GetDrawData();
+    int lists = 0;
+    for (int l = 0; data && l < data->CmdListsCount; ++l) {
+        const ImDrawList& list = *data->CmdLists[l];
+        lists += std::any_of(list.VtxBuffer.begin(), list.VtxBuffer.end(), [&](const ImDrawVert& v) {
+            return (v.col & IM_COL32(255, 255, 255, 0)) == rgb && (v.col & IM_COL32(0, 0, 0, 255)) != 0;
+        });
+    }
+    return lists;
+}
+
+// Three popups darken the page once, not three times: one backdrop, under
+// the topmost, and the popups below keep taking no clicks meant for the page.
+TEST_F(DesktopWindowTest, StackedPopupsShareOneDimmingLayer) {
+    MakePage();
+    std::vector<Node*> popups;
+    for (int i = 0; i < 3; ++i) {
+        auto popup = ui::Panel("popup");
+        popup->AddChild(ui::Card("card")).AddChild(ui::Title("textTitle", "Popup " + std::to_string(i)));
+        popups.push_back(&engine.Instantiate(std::move(popup), Layer::Popup));
+    }
+    Frames(2);
+    const Color backdrop = Palette::Light().backdrop;
+    EXPECT_EQ(DrawListsWithColour(backdrop), 1);
+    // Hiding the top one leaves one backdrop still, under the new topmost.
+    popups.back()->visible = false;
+    Frames(2);
+    EXPECT_EQ(DrawListsWithColour(backdrop), 1);
+}
+
+// On a window wider than the column the page and the menu keep to a centred
+// column of about 520 px; a narrower window gives the page its whole width.
+TEST_F(DesktopWindowTest, AWideWindowCentresTheContentInAColumn) {
+    Node& page = MakePage();
+    Node& menu = engine.Instantiate(MainMenu::Template(), Layer::Menu);
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 700);
+    Frames(3);
+    auto b = window->WidgetRectForTesting(page.Find("buttonCount")->id());
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->x + b->width / 2, 500, 1);
+    EXPECT_LE(b->width, 520);
+    auto first = window->WidgetRectForTesting(menu.Find("mainMenuButtons")->id());
+    ASSERT_TRUE(first);
+    EXPECT_GE(first->x, 240);
+
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 420, 860);
+    Frames(3);
+    b = window->WidgetRectForTesting(page.Find("buttonCount")->id());
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->x, 20, 1);
+    EXPECT_NEAR(b->width, 380, 1);
+}
+
+// A menu item's label sits under its icon on one line; when the window is too
+// narrow for it the icon stands alone. The item drawn in the selected tint
+// shows how wide what it draws is.
+TEST_F(DesktopWindowTest, MenuLabelsNeverWrapAndGiveWayToIconsOnNarrowWindows) {
+    Node& menu = engine.Instantiate(MainMenu::Template(), Layer::Menu);
+    menu.Find("mainMenuButtons")->As<Button>()->tint = Colors::Primary;  // "Home"
+    struct Case {
+        int width;
+        bool labels;
+    };
+    for (const Case c : {Case{420, true}, Case{380, true}, Case{340, false}, Case{200, false}}) {
+        SCOPED_TRACE(c.width);
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), c.width, 860);
+        Frames(3);
+        const auto span = DrawnSpan(Colors::Primary);
+        ASSERT_TRUE(span) << "the selected item drew nothing";
+        const float drawn = span->second - span->first;
+        if (c.labels)
+            EXPECT_GT(drawn, 30) << "\"Home\" is wider than its icon";
+        else
+            EXPECT_LE(drawn, 28) << "only the icon, about 22 px";
+        auto r = window->WidgetRectForTesting(menu.Find("mainMenuButtons")->id());
+        ASSERT_TRUE(r);
+        EXPECT_LE(span->first, r->x + r->width) << "drawn inside its item";
+    }
+}
+
+// The dark theme is chosen per frame from the frame settings: the tokens of
+// the scene are drawn in their dark counterparts, a colour that page rules
+// name as it is, and the scene itself keeps its values.
+TEST_F(DesktopWindowTest, TheDarkThemeSwapsTokensAndKeepsNamedColours) {
+    auto root = ui::Panel("page", Style{.fill = true, .padding = 20, .background = Colors::Background});
+    Node& card = root->AddChild(ui::Card("card"));
+    Node& body = card.AddChild(ui::Text("textBody", "Body text", 16, Colors::Text));
+    card.AddChild(ui::Text("textChest", "You have 2 Wood Chests", 16, Colors::Accent));
+    engine.Instantiate(std::move(root), Layer::Page);
+    const Palette& dark = Palette::Dark();
+    struct Case {
+        bool dark;
+        Color surface, text;
+    };
+    for (const Case c : {Case{false, Colors::Surface, Colors::Text}, Case{true, dark.surface, dark.text},
+                         Case{false, Colors::Surface, Colors::Text}}) {
+        SCOPED_TRACE(c.dark ? "dark" : "light");
+        engine.frameSettings().darkTheme = c.dark;
+        Frames(2);
+        EXPECT_TRUE(DrawnSpan(c.surface)) << "the card";
+        EXPECT_TRUE(DrawnSpan(c.text)) << "the body text";
+        EXPECT_TRUE(DrawnSpan(Colors::Accent)) << "a named colour in every theme";
+        if (c.dark) {
+            EXPECT_FALSE(DrawnSpan(Colors::Surface)) << "no light card left";
+        }
+        EXPECT_EQ(body.As<Label>()->color, Colors::Text);
+    }
 }
 
 // A progress bar's filled part: laid out at full width, drawn at its scale
@@ -674,7 +787,7 @@ TEST(FontSet, ALabelGetsTheNearestLoadedSizeInItsWeight) {
         float got;
     };
     for (const Case& c : {Case{16, false, 16}, Case{24, true, 24}, Case{15.2f, false, 16}, Case{22.5f, true, 24},
-                          Case{8, false, 14}, Case{60, true, 32}}) {
+                          Case{8, false, 14}, Case{35, true, 32}, Case{60, true, 40}}) {
         ImFont* f = fonts.Pick(c.asked, c.bold);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->FontSize, c.got) << c.asked;
@@ -873,17 +986,17 @@ double Contrast(Color a, Color b) {
 
 TEST_F(DesktopWindowTest, HoveredAndFocusedControlsWearARingThatStandsOutFromTheirBackground) {
     for (Color background : {Colors::Background, Colors::White})
-        EXPECT_GE(Contrast(WidgetControls::kStateRing, background), 3.0);
+        EXPECT_GE(Contrast(Palette::Light().focusRing, background), 3.0);
 
     Node& page = MakePage();
     Frames(2);
     const auto r = window->WidgetRectForTesting(page.Find("buttonCount")->id());
     ASSERT_TRUE(r);
     MoveTo(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height + 200));
-    EXPECT_FALSE(DrawnSpan(WidgetControls::kStateRing)) << "a resting control has no ring";
+    EXPECT_FALSE(DrawnSpan(Palette::Light().focusRing)) << "a resting control has no ring";
 
     MoveTo(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height / 2));
-    auto hover = DrawnSpan(WidgetControls::kStateRing);
+    auto hover = DrawnSpan(Palette::Light().focusRing);
     ASSERT_TRUE(hover);
     EXPECT_NEAR(hover->first, r->x - 1, 2);
     EXPECT_NEAR(hover->second, r->x + r->width + 1, 2);
@@ -892,13 +1005,13 @@ TEST_F(DesktopWindowTest, HoveredAndFocusedControlsWearARingThatStandsOutFromThe
     MoveTo(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height + 200));
     PressKey(SDLK_TAB);
     Frames(2);
-    auto focus = DrawnSpan(WidgetControls::kStateRing);
+    auto focus = DrawnSpan(Palette::Light().focusRing);
     ASSERT_TRUE(focus);
     EXPECT_NEAR(focus->first, r->x - 3, 2);
     EXPECT_NEAR(focus->second, r->x + r->width + 3, 2);
     ClickAt(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height + 200));
     Frames();
-    EXPECT_FALSE(DrawnSpan(WidgetControls::kStateRing));
+    EXPECT_FALSE(DrawnSpan(Palette::Light().focusRing));
 }
 
 }  // namespace

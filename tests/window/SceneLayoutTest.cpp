@@ -11,6 +11,7 @@
 
 #include "platform/desktop/FontSet.h"
 #include "platform/desktop/TextLines.h"
+#include "platform/desktop/Theme.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
 #include "support/FakePlatform.h"
@@ -270,6 +271,22 @@ TEST_F(SceneLayoutTest, ALabelsBreaksFollowItsTextWhenItChanges) {
     EXPECT_GT(Child(r, 0).lineCount, 1u);
     const auto lines = layout.Lines(Child(r, 0));
     EXPECT_EQ(lines.front().begin, n.As<Label>()->text.data());
+}
+
+// A bottom-menu item keeps its label on one line at any width, so the menu
+// never grows taller on a narrow window; the icon sits above the label.
+TEST_F(SceneLayoutTest, AMenuItemsLabelStaysOnOneLineAtAnyWidth) {
+    float height = 0;
+    for (const float width : {90.0f, 60.0f, 30.0f}) {
+        SCOPED_TRACE(width);
+        auto item = ui::NavItem("mainMenuButtons", "Notifications", Icon::History, Colors::Muted);
+        const auto r = Lay(*item, width, 200);
+        const LayoutBox& label = Child(r, 0);
+        EXPECT_EQ(label.lineCount, 1u);
+        EXPECT_GE(label.y, Theme::kNavIconSize) << "the icon's room is above the label";
+        if (height == 0) height = layout.box(r).natural;
+        EXPECT_EQ(layout.box(r).natural, height);
+    }
 }
 
 }  // namespace

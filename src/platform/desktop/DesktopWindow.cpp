@@ -112,7 +112,7 @@ Result<void> DesktopWindow::Impl::Start(const WindowOptions& options) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing of the layout is worth keeping
     io.LogFilename = nullptr;
-    Theme::Apply(ImGui::GetStyle());
+    Theme::Apply(ImGui::GetStyle(), Palette::Light());
     fonts.Load(*io.Fonts, engine.platform().log);
 
     if (!ImGui_ImplSDL2_InitForOpenGL(window, gl)) return Fail("cannot start the ImGui SDL2 backend");

@@ -11,9 +11,9 @@
 
 namespace {
 
-// 16 and 24 are the body and title sizes; the others keep captions and big
-// figures crisp instead of scaling a neighbour.
-constexpr float kSizes[] = {14, 16, 20, 24, 32};
+// 16 and 24 are the body and title sizes; the others keep captions, big
+// figures and the home page's balance crisp instead of scaling a neighbour.
+constexpr float kSizes[] = {14, 16, 20, 24, 32, 40};
 
 // Latin with its first extension, punctuation, currency signs, arrows and the
 // few symbols texts use (check marks, stars, bullets). Each range is

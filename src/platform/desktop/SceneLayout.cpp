@@ -22,6 +22,9 @@ Spacing SpacingOf(const LayoutBox& b) {
         auto& v = static_cast<const VerticalLayout&>(*b.widget);
         return {0, 0, v.paddingBottom, v.spacing};
     }
+    if (b.widget && b.kind == WidgetKind::Button && s.look == ButtonLook::Nav)
+        // The icon sits in the top padding, over the label.
+        return {2, 6 + Theme::kNavIconSize + Theme::kNavIconGap, 6, s.spacing};
     if (b.widget && b.kind == WidgetKind::Button && s.padding <= 0)
         return {Theme::kButtonPaddingX, Theme::kButtonPaddingY, Theme::kButtonPaddingY, s.spacing};
     return {s.padding, s.padding, s.padding, s.spacing};

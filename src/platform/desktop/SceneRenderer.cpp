@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/desktop/FontSet.h"
+#include "platform/desktop/IconPainter.h"
 #include "platform/desktop/TextureCache.h"
 #include "platform/desktop/Theme.h"
 #include "platform/engine/Engine.h"
@@ -36,11 +37,21 @@ float GroupAlpha(const Node& node) {
 SceneRenderer::SceneRenderer(const FontSet& fonts, TextureCache& textures, UiActionQueue& actions)
     : fonts_(fonts), textures_(textures), layout_(fonts), controls_(fonts, actions) {}
 
+void SceneRenderer::UsePalette(const Palette& palette) {
+    if (palette_ == &palette) return;
+    palette_ = &palette;
+    Theme::Apply(ImGui::GetStyle(), palette);
+    controls_.SetPalette(palette);
+}
+
 void SceneRenderer::Draw(Engine& engine) {
+    UsePalette(Palette::ForTheme(engine.frameSettings().darkTheme));
     layout_.Clear();
     controls_.BeginFrame();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float width = std::max(display.x, 1.0f), height = std::max(display.y, 1.0f);
+    contentWidth_ = std::min(width, Theme::kContentMaxWidth);
+    contentX_ = std::floor((width - contentWidth_) / 2);
 
     // The menu is measured first: the page gets the height above it.
     std::vector<std::uint32_t> menus;
@@ -49,7 +60,7 @@ void SceneRenderer::Draw(Engine& engine) {
     for (Layer layer : {Layer::Menu, Layer::Ad}) {
         for (Node* root : engine.Roots(layer)) {
             if (!root->visible) continue;
-            const std::uint32_t i = layout_.Measure(*root, width);
+            const std::uint32_t i = layout_.Measure(*root, contentWidth_);
             menuHeight += layout_.box(i).natural;
             menus.push_back(i);
         }
@@ -57,7 +68,7 @@ void SceneRenderer::Draw(Engine& engine) {
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(width, height));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, Theme::ToVec4(Colors::Background));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, Theme::ToVec4(palette_->background));
     // The page layer stays behind the popups whatever is clicked.
     ImGui::Begin("##scene", nullptr, kLayerFlags | ImGuiWindowFlags_NoBringToFrontOnFocus);
     ImGui::PopStyleColor();
@@ -75,12 +86,12 @@ void SceneRenderer::DrawPages(Engine& engine, float width, float height) {
     float contentHeight = height;
     for (Node* root : engine.Roots(Layer::Page)) {
         if (!root->visible) continue;
-        const std::uint32_t i = layout_.Measure(*root, width);
+        const std::uint32_t i = layout_.Measure(*root, contentWidth_);
         const LayoutBox& b = layout_.box(i);
         // At least the whole area, so the page's background covers it; more
         // when the content cannot be squeezed, and the page scrolls.
         const float h = std::max(height, b.fills ? b.minHeight : b.natural);
-        layout_.PlaceBox(i, 0, 0, h);
+        layout_.PlaceBox(i, contentX_, 0, h);
         contentHeight = std::max(contentHeight, h);
         pages.push_back(i);
         topPage = root->id();
@@ -96,28 +107,37 @@ void SceneRenderer::DrawMenus(const std::vector<std::uint32_t>& menus, float wid
     float y = height;
     for (auto it = menus.rbegin(); it != menus.rend(); ++it) y -= layout_.box(*it).natural;
     if (menus.empty()) return;
-    // A soft shade above the menu separates it from the page.
-    ImGui::GetWindowDrawList()->AddRectFilledMultiColor(ImVec2(0, y - 8), ImVec2(width, y),
-                                                        Theme::ToU32(Theme::Shadow, 0), Theme::ToU32(Theme::Shadow, 0),
-                                                        Theme::ToU32(Theme::Shadow, 0.07f),
-                                                        Theme::ToU32(Theme::Shadow, 0.07f));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    // The bar's surface spans the window even when its items keep to the
+    // column; a hairline on its top edge separates it from the page (the
+    // page's scroll view would cover anything drawn above it).
+    dl->AddRectFilled(ImVec2(0, y), ImVec2(width, height), Theme::ToU32(palette_->surface));
+    const float top = y;
     for (std::uint32_t i : menus) {
         const float h = layout_.box(i).natural;
-        layout_.PlaceBox(i, 0, y, h);
+        layout_.PlaceBox(i, contentX_, y, h);
         DrawBox(i, ImVec2(0, 0), 1);
         y += h;
     }
+    dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), Theme::ToU32(palette_->border, 0.35f));
 }
 
 void SceneRenderer::DrawPopups(Engine& engine, float width, float height) {
     popupWindows_.clear();
-    int slot = 0;
+    std::vector<Node*> popups;
+    // One dimming layer, under the topmost popup: as dark as the most opaque
+    // popup, so a popup fading out over another does not lighten the page.
+    float dim = 0;
     for (Node* root : engine.PopupsInDrawOrder()) {
         if (!root->visible) continue;
-        const float alpha = GroupAlpha(*root);
+        popups.push_back(root);
+        dim = std::max(dim, GroupAlpha(*root));
+    }
+    int slot = 0;
+    for (Node* root : popups) {
         const bool fullSize = root->style.fill;
         const float cardWidth =
-            fullSize ? width : std::min(width - 2 * Theme::kPopupMargin, Theme::kPopupMaxWidth);
+            fullSize ? contentWidth_ : std::min(contentWidth_ - 2 * Theme::kPopupMargin, Theme::kPopupMaxWidth);
         const std::uint32_t i = layout_.Measure(*root, std::max(cardWidth, 1.0f));
         const LayoutBox& b = layout_.box(i);
         const float h = fullSize ? std::max(height, b.minHeight) : b.natural;
@@ -128,9 +148,8 @@ void SceneRenderer::DrawPopups(Engine& engine, float width, float height) {
 
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(width, height));
-        // The first popup dims the page; each one above it dims a little more.
-        const float dim = slot == 0 ? 1.0f : Theme::kStackedBackdrop;
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, Theme::ToVec4(Theme::Backdrop, alpha * dim));
+        const bool top = root == popups.back();
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, top ? Theme::ToVec4(palette_->backdrop, dim) : ImVec4(0, 0, 0, 0));
         const std::string name = fmt::format("##popup{}", slot++);
         // Each popup is its own window: its backdrop takes the clicks meant
         // for what is under it, and a tall card scrolls with the wheel.
@@ -178,17 +197,14 @@ void SceneRenderer::DrawWidget(const LayoutBox& b, const ImRect& rect, ImVec2 or
     switch (widget ? b.kind : WidgetKind::OpacityGroup) {
         case WidgetKind::Label: {
             const auto& label = static_cast<const Label&>(*widget);
-            DrawLines(b, rect.Min, b.w, label.color, alpha);
+            if (&node != labelOverride_.node)
+                DrawLines(b, rect.Min, b.w, palette_->Ink(label.color), alpha);
+            else if (!labelOverride_.hidden)
+                DrawLines(b, rect.Min, b.w, labelOverride_.color, labelOverride_.alpha);
             break;
         }
         case WidgetKind::Picture: DrawPicture(node, rect, alpha); break;
-        case WidgetKind::Button: {
-            const auto& button = static_cast<const Button&>(*widget);
-            const bool unusable = controls_.DrawButton(node, button, rect, alpha);
-            // A greyed button's label stays readable on the grey; a link fades.
-            DrawChildren(b, origin, unusable && button.tint.a <= 0.01f ? alpha * 0.45f : alpha);
-            return;
-        }
+        case WidgetKind::Button: DrawButton(b, rect, origin, alpha); return;
         case WidgetKind::InputField:
             controls_.DrawInputField(node, static_cast<const InputField&>(*widget), rect, alpha);
             break;
@@ -199,7 +215,7 @@ void SceneRenderer::DrawWidget(const LayoutBox& b, const ImRect& rect, ImVec2 or
             controls_.DrawToggle(node, static_cast<const Toggle&>(*widget), rect, alpha);
             const float textHeight = static_cast<float>(b.lineCount) * b.lineHeight;
             DrawLines(b, ImVec2(rect.Min.x, std::floor(rect.GetCenter().y - textHeight / 2)),
-                      SceneLayout::ToggleTextWidth(b.w), Colors::Text, alpha);
+                      SceneLayout::ToggleTextWidth(b.w), palette_->text, alpha);
             break;
         }
         case WidgetKind::Scrollbar: {
@@ -213,6 +229,43 @@ void SceneRenderer::DrawWidget(const LayoutBox& b, const ImRect& rect, ImVec2 or
         case WidgetKind::VerticalLayout: break;
     }
     DrawChildren(b, origin, alpha);
+}
+
+void SceneRenderer::DrawButton(const LayoutBox& b, const ImRect& rect, ImVec2 origin, float alpha) {
+    Node& node = *b.node;
+    const auto& button = static_cast<const Button&>(*b.widget);
+    const bool unusable = controls_.DrawButton(node, button, rect, alpha);
+    const bool nav = node.style.look == ButtonLook::Nav;
+    const auto kids = layout_.Children(b);
+    const LayoutBox* label =
+        !kids.empty() && layout_.box(kids[0]).kind == WidgetKind::Label && layout_.box(kids[0]).widget
+            ? &layout_.box(kids[0])
+            : nullptr;
+    // A bare button whose children are content (a card) fades them when unusable.
+    const float childAlpha = unusable && button.tint.a <= 0.01f && !nav ? alpha * 0.45f : alpha;
+
+    const LabelOverride saved = labelOverride_;
+    labelOverride_ = {};
+    if (label) {
+        // Unusable labels take the palette's grey that passes on the disabled fill.
+        if (unusable)
+            labelOverride_ = {label->node, palette_->onDisabled, alpha, false};
+        else if (nav)
+            labelOverride_ = {label->node, palette_->Ink(button.tint), alpha, false};
+    }
+    if (nav) {
+        // A label that does not fit on one line gives way to the icon alone.
+        const auto lines = label ? layout_.Lines(*label) : std::span<const TextLine>{};
+        const bool showLabel =
+            label && b.w >= Theme::kNavLabelMinWidth && lines.size() == 1 && lines[0].width <= label->w + 0.5f;
+        if (label && !showLabel) labelOverride_ = {label->node, {}, 0, true};
+        const Color ink = unusable ? palette_->onDisabled : palette_->Ink(button.tint);
+        const float cy = showLabel ? rect.Min.y + 6 + Theme::kNavIconSize / 2 : rect.GetCenter().y;
+        IconPainter::Draw(*ImGui::GetWindowDrawList(), node.style.icon, ImVec2(rect.GetCenter().x, cy),
+                          Theme::kNavIconSize, Theme::ToU32(ink, alpha));
+    }
+    DrawChildren(b, origin, childAlpha);
+    labelOverride_ = saved;
 }
 
 void SceneRenderer::DrawChildren(const LayoutBox& box, ImVec2 origin, float alpha) {
@@ -233,16 +286,16 @@ void SceneRenderer::DrawChildren(const LayoutBox& box, ImVec2 origin, float alph
 }
 
 void SceneRenderer::DrawBackground(const Node& node, const ImRect& rect, float alpha) {
-    const Color bg = node.style.background;
+    const Color bg = palette_->Fill(node.style.background);
     if (bg.a <= 0.001f) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float rounding = node.style.rounding;
     if (rounding > 0 && bg.a >= 0.99f) {
         // Cards float a little: two soft layers of shade under them.
         dl->AddRectFilled(ImVec2(rect.Min.x - 1, rect.Min.y + 1), ImVec2(rect.Max.x + 1, rect.Max.y + 4),
-                          Theme::ToU32(Theme::Shadow, alpha * 0.035f), rounding + 2);
+                          Theme::ToU32(palette_->shadow, alpha * 0.035f), rounding + 2);
         dl->AddRectFilled(ImVec2(rect.Min.x, rect.Min.y + 1), ImVec2(rect.Max.x, rect.Max.y + 1.5f),
-                          Theme::ToU32(Theme::Shadow, alpha * 0.06f), rounding);
+                          Theme::ToU32(palette_->shadow, alpha * 0.06f), rounding);
     }
     dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(bg, alpha), rounding);
 }

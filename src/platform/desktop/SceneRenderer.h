@@ -1,8 +1,10 @@
 #pragma once
-// Draws the retained scene with Dear ImGui, once per frame: the page full
-// size, the bottom menu pinned under it, then each popup as a centred card
-// over a dimmed backdrop, bottom to top. Nothing here changes the scene:
-// user actions go to the UiActionQueue.
+// Draws the retained scene with Dear ImGui, once per frame: the page, the
+// bottom menu pinned under it, then each popup as a centred card, bottom to
+// top, with one dimmed backdrop under the topmost. On a wide window the
+// content is a centred column. Scene colours are drawn through the palette of
+// the theme the frame settings choose. Nothing here changes the scene: user
+// actions go to the UiActionQueue.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "platform/desktop/SceneLayout.h"
 #include "platform/desktop/WidgetControls.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Palette.h"
 
 class Engine;
 class FontSet;
@@ -35,9 +38,11 @@ public:
     WidgetControls& controls() { return controls_; }
 
 private:
+    void UsePalette(const Palette& palette);
     void DrawPages(Engine& engine, float width, float height);
     void DrawMenus(const std::vector<std::uint32_t>& menus, float width, float height);
     void DrawPopups(Engine& engine, float width, float height);
+    void DrawButton(const LayoutBox& box, const ImRect& rect, ImVec2 origin, float alpha);
 
     void DrawBox(std::uint32_t index, ImVec2 origin, float alpha);
     // The widget in `rect` (its drawn part of the box), then its children.
@@ -52,4 +57,14 @@ private:
     SceneLayout layout_;
     WidgetControls controls_;
     std::vector<ImGuiWindow*> popupWindows_;
+    const Palette* palette_ = nullptr;
+    float contentWidth_ = 0, contentX_ = 0;  // the centred column of this frame
+    // A button's label drawn in a colour of the button's state (unusable, a
+    // menu item's tint) rather than its own, or not at all.
+    struct LabelOverride {
+        const Node* node = nullptr;
+        Color color;
+        float alpha = 1;
+        bool hidden = false;
+    } labelOverride_;
 };

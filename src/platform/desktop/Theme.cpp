@@ -17,7 +17,7 @@ Color Darken(Color c, float amount) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-void Apply(ImGuiStyle& style) {
+void Apply(ImGuiStyle& style, const Palette& p) {
     style = ImGuiStyle();
     // The scene's own widths and gaps decide the layout; ImGui adds none.
     style.WindowPadding = ImVec2(0, 0);
@@ -39,30 +39,30 @@ void Apply(ImGuiStyle& style) {
     style.DisabledAlpha = 0.5f;
 
     ImVec4* c = style.Colors;
-    c[ImGuiCol_Text] = ToVec4(Colors::Text);
-    c[ImGuiCol_TextDisabled] = ToVec4(Placeholder);
-    c[ImGuiCol_WindowBg] = ToVec4(Colors::Background);
+    c[ImGuiCol_Text] = ToVec4(p.text);
+    c[ImGuiCol_TextDisabled] = ToVec4(p.placeholder);
+    c[ImGuiCol_WindowBg] = ToVec4(p.background);
     c[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
-    c[ImGuiCol_PopupBg] = ToVec4(Colors::White);
-    c[ImGuiCol_Border] = ToVec4(FieldBorder);
+    c[ImGuiCol_PopupBg] = ToVec4(p.surface);
+    c[ImGuiCol_Border] = ToVec4(p.border);
     c[ImGuiCol_BorderShadow] = ImVec4(0, 0, 0, 0);
-    c[ImGuiCol_FrameBg] = ToVec4(Colors::White);
-    c[ImGuiCol_FrameBgHovered] = ImVec4(0.98f, 0.98f, 0.99f, 1);
-    c[ImGuiCol_FrameBgActive] = ToVec4(Colors::White);
+    c[ImGuiCol_FrameBg] = ToVec4(p.surface);
+    c[ImGuiCol_FrameBgHovered] = ToVec4(p.surface);
+    c[ImGuiCol_FrameBgActive] = ToVec4(p.surface);
     c[ImGuiCol_ScrollbarBg] = ImVec4(0, 0, 0, 0);
-    c[ImGuiCol_ScrollbarGrab] = ToVec4(ScrollThumb);
-    c[ImGuiCol_ScrollbarGrabHovered] = ToVec4(ScrollThumb, 1.5f);
-    c[ImGuiCol_ScrollbarGrabActive] = ToVec4(ScrollThumb, 2);
-    c[ImGuiCol_CheckMark] = ToVec4(Colors::Accent);
-    c[ImGuiCol_Button] = ToVec4(Colors::White);
-    c[ImGuiCol_ButtonHovered] = ToVec4(Colors::Background);
-    c[ImGuiCol_ButtonActive] = ToVec4(Colors::Background);
-    c[ImGuiCol_Header] = ToVec4(Colors::Accent, 0.14f);
-    c[ImGuiCol_HeaderHovered] = ToVec4(Colors::Accent, 0.08f);
-    c[ImGuiCol_HeaderActive] = ToVec4(Colors::Accent, 0.20f);
-    c[ImGuiCol_TextSelectedBg] = ToVec4(Colors::Accent, 0.25f);
-    c[ImGuiCol_NavHighlight] = ToVec4(Colors::Accent, 0.6f);
-    c[ImGuiCol_ModalWindowDimBg] = ToVec4(Backdrop);
+    c[ImGuiCol_ScrollbarGrab] = ToVec4(p.scrollThumb);
+    c[ImGuiCol_ScrollbarGrabHovered] = ToVec4(p.scrollThumb, 1.5f);
+    c[ImGuiCol_ScrollbarGrabActive] = ToVec4(p.scrollThumb, 2);
+    c[ImGuiCol_CheckMark] = ToVec4(p.primary);
+    c[ImGuiCol_Button] = ToVec4(p.surface);
+    c[ImGuiCol_ButtonHovered] = ToVec4(p.background);
+    c[ImGuiCol_ButtonActive] = ToVec4(p.background);
+    c[ImGuiCol_Header] = ToVec4(p.primary, 0.18f);
+    c[ImGuiCol_HeaderHovered] = ToVec4(p.primary, 0.10f);
+    c[ImGuiCol_HeaderActive] = ToVec4(p.primary, 0.25f);
+    c[ImGuiCol_TextSelectedBg] = ToVec4(p.primary, 0.30f);
+    c[ImGuiCol_NavHighlight] = ToVec4(p.primaryText);
+    c[ImGuiCol_ModalWindowDimBg] = ToVec4(p.backdrop);
 }
 
 }  // namespace Theme

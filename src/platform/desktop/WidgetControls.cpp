@@ -68,11 +68,11 @@ private:
 
 // Drawn just outside `rect`; a keyboard focus ring stands a little further
 // off so that it reads as focus rather than hover.
-void DrawStateRing(const ImRect& rect, float rounding, float alpha, bool focus) {
+void DrawStateRing(const ImRect& rect, float rounding, float alpha, bool focus, Color ring) {
     const float off = focus ? 3.0f : 1.0f;
-    ImGui::GetWindowDrawList()->AddRect(
-        ImVec2(rect.Min.x - off, rect.Min.y - off), ImVec2(rect.Max.x + off, rect.Max.y + off),
-        Theme::ToU32(WidgetControls::kStateRing, alpha), rounding + off, 0, WidgetControls::kStateRingWidth);
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(rect.Min.x - off, rect.Min.y - off),
+                                        ImVec2(rect.Max.x + off, rect.Max.y + off), Theme::ToU32(ring, alpha),
+                                        rounding + off, 0, WidgetControls::kStateRingWidth);
 }
 
 bool EnterPressed() {
@@ -138,11 +138,19 @@ void WidgetControls::EndFrame(const Engine& engine) {
 }
 
 bool WidgetControls::DrawButton(Node& node, const Button& button, const ImRect& rect, float alpha) {
+    const Palette& p = *palette_;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float rounding = node.style.rounding;
-    const bool clear = button.tint.a <= 0.01f;
+    const ButtonLook look = node.style.look;
+    // Links and menu items have no fill; an outlined button has its edge.
+    const bool bare = button.tint.a <= 0.01f || look == ButtonLook::Link || look == ButtonLook::Nav;
+    const bool outlined = look == ButtonLook::Outlined;
+    const auto outline = [&] {
+        if (outlined) dl->AddRect(rect.Min, rect.Max, Theme::ToU32(p.border, alpha), rounding, 0, Theme::kOutlineWidth);
+    };
     if (!button.usable) {
-        if (!clear) dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(Theme::Disabled, alpha), rounding);
+        if (!bare && !outlined) dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(p.disabled, alpha), rounding);
+        outline();
         return true;
     }
     drawnRects_.push_back({node.id(), rect});
@@ -160,18 +168,17 @@ bool WidgetControls::DrawButton(Node& node, const Button& button, const ImRect& 
     if (clicked || TakeActivation(node.id())) actions_.Click(node);
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
-    if (clear) {
+    if (bare) {
         if (hovered || held)
-            dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(Colors::Accent, alpha * (held ? 0.14f : 0.07f)),
-                              rounding);
+            dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(p.primary, alpha * (held ? 0.14f : 0.07f)), rounding);
     } else {
-        const Color fill = held      ? Theme::Darken(button.tint, 0.16f)
-                           : hovered ? Theme::Darken(button.tint, 0.07f)
-                                     : button.tint;
+        const Color tint = p.Fill(button.tint);
+        const Color fill = held ? Theme::Darken(tint, 0.16f) : hovered ? Theme::Darken(tint, 0.07f) : tint;
         dl->AddRectFilled(rect.Min, rect.Max, Theme::ToU32(fill, alpha), rounding);
     }
-    if (hovered || held) DrawStateRing(rect, rounding, alpha, false);
-    if (FocusRingOn(node.id())) DrawStateRing(rect, rounding, alpha, true);
+    outline();
+    if (hovered || held) DrawStateRing(rect, rounding, alpha, false, palette_->focusRing);
+    if (FocusRingOn(node.id())) DrawStateRing(rect, rounding, alpha, true, palette_->focusRing);
     return false;
 }
 
@@ -214,8 +221,9 @@ void WidgetControls::DrawInputField(Node& node, const InputField& field, const I
     if (changed) actions_.TextChanged(node, state.buffer);
     if (ended) actions_.EndEdit(node, state.buffer);
     if (submitted) actions_.Submit(node);
-    if (state.active || hovered) DrawStateRing(frame, Theme::kControlRounding, alpha, false);
-    if (FocusRingOn(node.id()) && !state.active) DrawStateRing(frame, Theme::kControlRounding, alpha, true);
+    if (state.active || hovered) DrawStateRing(frame, Theme::kControlRounding, alpha, false, palette_->focusRing);
+    if (FocusRingOn(node.id()) && !state.active)
+        DrawStateRing(frame, Theme::kControlRounding, alpha, true, palette_->focusRing);
 }
 
 void WidgetControls::DrawDropdown(Node& node, const Dropdown& dropdown, const ImRect& rect, float alpha) {
@@ -242,9 +250,9 @@ void WidgetControls::DrawDropdown(Node& node, const Dropdown& dropdown, const Im
     const ImRect frame(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     if (ImGui::IsItemHovered()) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        DrawStateRing(frame, Theme::kControlRounding, alpha, false);
+        DrawStateRing(frame, Theme::kControlRounding, alpha, false, palette_->focusRing);
     }
-    if (FocusRingOn(node.id())) DrawStateRing(frame, Theme::kControlRounding, alpha, true);
+    if (FocusRingOn(node.id())) DrawStateRing(frame, Theme::kControlRounding, alpha, true, palette_->focusRing);
     ImGui::PopID();
 }
 
@@ -264,15 +272,15 @@ void WidgetControls::DrawToggle(Node& node, const Toggle& toggle, const ImRect& 
     const float h = Theme::kToggleHeight, w = Theme::kToggleWidth;
     const ImVec2 min(rect.Max.x - w, std::floor(rect.GetCenter().y - h / 2));
     const ImVec2 max(min.x + w, min.y + h);
-    Color track = toggle.isOn ? Colors::Accent : Theme::ToggleOff;
+    Color track = toggle.isOn ? palette_->primary : palette_->border;
     if (hovered) track = Theme::Darken(track, 0.06f);
     dl->AddRectFilled(min, max, Theme::ToU32(track, alpha), h / 2);
     const float r = h / 2 - 3;
     const ImVec2 knob(toggle.isOn ? max.x - h / 2 : min.x + h / 2, min.y + h / 2);
-    dl->AddCircleFilled(ImVec2(knob.x, knob.y + 1), r, Theme::ToU32(Theme::Shadow, alpha * 0.15f));
+    dl->AddCircleFilled(ImVec2(knob.x, knob.y + 1), r, Theme::ToU32(palette_->shadow, alpha * 0.15f));
     dl->AddCircleFilled(knob, r, Theme::ToU32(Colors::White, alpha));
-    if (hovered) DrawStateRing(ImRect(min, max), h / 2, alpha, false);
-    if (FocusRingOn(node.id())) DrawStateRing(ImRect(min, max), h / 2, alpha, true);
+    if (hovered) DrawStateRing(ImRect(min, max), h / 2, alpha, false, palette_->focusRing);
+    if (FocusRingOn(node.id())) DrawStateRing(ImRect(min, max), h / 2, alpha, true, palette_->focusRing);
 }
 
 WidgetControls::ScrollFrame WidgetControls::BeginScroll(ObjectId owner, Node* node, const Scrollbar* scrollbar,
@@ -330,7 +338,7 @@ void WidgetControls::EndScroll(const ScrollFrame& frame) {
         const float top = frame.rect.Min.y + 3 + (h - 6 - thumb) * (y / maxY);
         const float x = frame.rect.Max.x - Theme::kScrollThumbWidth - 3;
         ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x, top), ImVec2(x + Theme::kScrollThumbWidth, top + thumb),
-                                                  Theme::ToU32(Theme::ScrollThumb), Theme::kScrollThumbWidth / 2);
+                                                  Theme::ToU32(palette_->scrollThumb), Theme::kScrollThumbWidth / 2);
     }
     ImGui::EndChild();
     ImGui::PopID();

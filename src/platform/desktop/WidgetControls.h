@@ -20,6 +20,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Palette.h"
 
 class Engine;
 class FontSet;
@@ -35,10 +36,10 @@ class WidgetControls {
 public:
     WidgetControls(const FontSet& fonts, UiActionQueue& actions) : fonts_(fonts), actions_(actions) {}
 
-    // The ring of a hovered, pressed or keyboard-focused control, drawn just
-    // outside it: at least 3:1 against the page and card backgrounds, so the
-    // state differs that much from the resting control.
-    static constexpr Color kStateRing{214 / 255.0f, 0, 98 / 255.0f, 1};
+    // The ring of a hovered, pressed or keyboard-focused control is drawn
+    // just outside it in the palette's focusRing, at least 3:1 against the
+    // page and card backgrounds and unlike any fill, so the state differs
+    // that much from the resting control.
     static constexpr float kStateRingWidth = 2;
 
     // The keys of this frame that the controls act on, read by the window
@@ -49,6 +50,8 @@ public:
     };
     void SetKeys(Keys keys) { keys_ = keys; }
 
+    // The colours of the theme being drawn.
+    void SetPalette(const Palette& palette) { palette_ = &palette; }
     void BeginFrame();
     // A new layer of controls above the previous ones (each popup); Tab stays
     // within the topmost.
@@ -119,6 +122,7 @@ private:
     ObjectId focusField_ = 0;  // a field that Tab reached: ImGui starts editing it when drawn
     ObjectId editing_ = 0, wasEditing_ = 0;
     ImRect editingRect_;
+    const Palette* palette_ = &Palette::Light();
     std::unordered_map<ObjectId, FieldState> fields_;
     std::unordered_map<ObjectId, ScrollState> scrolls_;
     std::vector<ObjectId> slotOwners_;  // scroll child windows are reused by position

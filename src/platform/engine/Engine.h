@@ -30,6 +30,7 @@ struct FrameSettings {
     int vSyncCount = 0;        // 1: wait for every vertical blank
     int targetFrameRate = -1;  // -1: platform default
     bool fullScreen = true;
+    bool darkTheme = false;  // the renderers draw the dark palette
 };
 
 class Engine {

@@ -30,6 +30,7 @@ enum class Kind {
     SigningKey,    // 40 ASCII letters and digits
     AppKey,        // 8 lowercase hexadecimal characters
     WindowSize,    // optional whole number 200..4000
+    Theme,         // optional: "light" or "dark"
 };
 
 struct KeySpec {
@@ -78,6 +79,7 @@ const KeySpec kKeys[] = {
     QM_TEXT(links, store_listing, LinkUrl),
     QM_TEXT(app, data_dir, OptionalText),
     QM_TEXT(app, locale, OptionalText),
+    QM_TEXT(app, theme, Theme),
     QM_NUMBER(app, window_width),
     QM_NUMBER(app, window_height),
 };
@@ -234,6 +236,9 @@ std::optional<std::string> CheckText(Kind kind, std::string& value) {
             if (!ok) return "must be 8 lowercase hexadecimal characters";
             return std::nullopt;
         }
+        case Kind::Theme:
+            if (value != "light" && value != "dark") return "must be \"light\" or \"dark\"";
+            return std::nullopt;
         case Kind::WindowSize:
             break;
     }
@@ -278,7 +283,7 @@ Result<LoadedSettings> Interpret(const toml::table& doc, std::string_view origin
             continue;
         }
         if (!node) {
-            if (spec.kind == Kind::OptionalText) continue;
+            if (spec.kind == Kind::OptionalText || spec.kind == Kind::Theme) continue;
             return fail(name, "missing");
         }
         const auto* text = node->as_string();

@@ -34,8 +34,9 @@ struct Settings {
         std::string terms_of_service, instagram, tiktok, support_email, store_listing;
     } links;
     struct App {
-        std::string data_dir;  // empty: $XDG_DATA_HOME/quillmark
-        std::string locale;    // empty: the process environment
+        std::string data_dir;         // empty: $XDG_DATA_HOME/quillmark
+        std::string locale;           // empty: the process environment
+        std::string theme = "light";  // or "dark": the look the app starts with
         int window_width = 420;
         int window_height = 860;
     } app;

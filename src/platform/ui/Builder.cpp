@@ -10,7 +10,7 @@ std::unique_ptr<Node> Panel(std::string name, Style style) {
 
 std::unique_ptr<Node> Card(std::string name) {
     Style s;
-    s.background = Colors::White;
+    s.background = Colors::Surface;
     s.rounding = 14;
     s.padding = 14;
     s.spacing = 8;
@@ -47,8 +47,39 @@ std::unique_ptr<Node> MakeButton(std::string name, std::string label, Color tint
     return n;
 }
 
+namespace {
+
+std::unique_ptr<Node> StyledButton(std::string name, std::string label, Color tint, Color labelColor, ButtonLook look) {
+    auto n = MakeButton(std::move(name), std::move(label), tint, labelColor);
+    n->style.look = look;
+    return n;
+}
+
+}  // namespace
+
+std::unique_ptr<Node> TonalButton(std::string name, std::string label) {
+    return StyledButton(std::move(name), std::move(label), Colors::Tonal, Colors::Primary, ButtonLook::Tonal);
+}
+
+std::unique_ptr<Node> OutlinedButton(std::string name, std::string label) {
+    return StyledButton(std::move(name), std::move(label), Colors::Surface, Colors::Text, ButtonLook::Outlined);
+}
+
+std::unique_ptr<Node> DestructiveButton(std::string name, std::string label) {
+    return StyledButton(std::move(name), std::move(label), Colors::Danger, Colors::OnPrimary, ButtonLook::Destructive);
+}
+
 std::unique_ptr<Node> LinkButton(std::string name, std::string label) {
-    return MakeButton(std::move(name), std::move(label), Colors::Clear, Colors::Accent);
+    return StyledButton(std::move(name), std::move(label), Colors::Clear, Colors::Primary, ButtonLook::Link);
+}
+
+std::unique_ptr<Node> NavItem(std::string name, std::string label, Icon icon, Color tint) {
+    auto n = StyledButton(std::move(name), std::move(label), tint, tint, ButtonLook::Nav);
+    n->style.icon = icon;
+    Label* text = ButtonLabel(*n);
+    text->fontSize = 14;
+    text->wrap = false;
+    return n;
 }
 
 std::unique_ptr<Node> Input(std::string name, std::string placeholder, bool password) {

@@ -22,11 +22,20 @@ std::unique_ptr<Node> Text(std::string name, std::string text, float fontSize = 
 // A page or popup title.
 std::unique_ptr<Node> Title(std::string name, std::string text, Align align = Align::Center);
 
-// A button whose first child is its label ("text").
-std::unique_ptr<Node> MakeButton(std::string name, std::string label, Color tint = Colors::Accent,
-                                 Color labelColor = Colors::White);
+// A button whose first child is its label ("text"): by default the filled
+// primary button of its screen.
+std::unique_ptr<Node> MakeButton(std::string name, std::string label, Color tint = Colors::Primary,
+                                 Color labelColor = Colors::OnPrimary);
+// A secondary action: a light wash of the accent with an accent label.
+std::unique_ptr<Node> TonalButton(std::string name, std::string label);
+// A quiet action (cancel, discard): a border, no colour.
+std::unique_ptr<Node> OutlinedButton(std::string name, std::string label);
+// An action that deletes for good: red.
+std::unique_ptr<Node> DestructiveButton(std::string name, std::string label);
 // A button drawn as a link: no fill, accent-coloured label.
 std::unique_ptr<Node> LinkButton(std::string name, std::string label);
+// A bottom-menu item: an icon over a label that never wraps.
+std::unique_ptr<Node> NavItem(std::string name, std::string label, Icon icon, Color tint);
 
 std::unique_ptr<Node> Input(std::string name, std::string placeholder, bool password = false);
 std::unique_ptr<Node> MakeDropdown(std::string name, std::vector<std::string> options = {});

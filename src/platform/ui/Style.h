@@ -6,6 +6,20 @@
 
 enum class Align { Start, Center, End };
 
+// How a button presents itself. A screen has one Filled button, its primary
+// action; the others are Tonal or Outlined, and Link inside running text.
+enum class ButtonLook {
+    Filled,       // the tint as a solid fill, a light label
+    Tonal,        // a light wash of the accent, an accent label
+    Outlined,     // no fill, a border, a text-coloured label
+    Link,         // no fill, an accent label
+    Destructive,  // a red fill: deleting for good
+    Nav,          // a bottom-menu item: an icon over its label, both in the tint
+};
+
+// Pictograms the renderers draw themselves (no picture needed).
+enum class Icon { None, Home, Earn, Store, History, Profile };
+
 struct Style {
     float width = 0;    // 0: the parent's full width
     float height = 0;   // 0: fit the content
@@ -17,4 +31,6 @@ struct Style {
     Color background = Colors::Clear;
     float rounding = 0;
     Align align = Align::Start;
+    ButtonLook look = ButtonLook::Filled;  // buttons only
+    Icon icon = Icon::None;                // Nav buttons
 };

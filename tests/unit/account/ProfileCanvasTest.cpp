@@ -478,3 +478,29 @@ TEST_F(ProfileTest, ConfirmAfterItsPageIsGoneSendsNothing) {
 }
 
 }  // namespace
+
+// The dark-theme switch starts where the setting app.theme puts the run, and
+// a change applies to the frame settings the renderers read at once, also
+// when the profile is opened again.
+TEST(ProfileTheme, TheSwitchStartsFromTheSettingAndAppliesAtOnce) {
+    for (const char* theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        ProfileApp app;
+        app.fake.settings.app.theme = theme;
+        app.OpenProfile();
+        const bool dark = std::string(theme) == "dark";
+        auto& toggle = WidgetAt<Toggle>(app.engine.Roots(Layer::Page).back(), "toggleDarkTheme");
+        EXPECT_EQ(toggle.isOn, dark);
+        EXPECT_EQ(app.engine.frameSettings().darkTheme, dark);
+
+        toggle.UserSet(!dark);
+        EXPECT_EQ(app.engine.frameSettings().darkTheme, !dark);
+
+        app.controller->SwitchPage("home");
+        app.Step(40);
+        app.controller->SwitchPage("profile");
+        app.Step(2);
+        EXPECT_EQ(WidgetAt<Toggle>(app.engine.Roots(Layer::Page).back(), "toggleDarkTheme").isOn, !dark);
+        EXPECT_EQ(app.engine.frameSettings().darkTheme, !dark);
+    }
+}

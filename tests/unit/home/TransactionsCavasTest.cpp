@@ -60,20 +60,20 @@ TEST_F(HistoryTest, CardsShowTitleDateTimeAndAmount) {
     EXPECT_EQ(TextAt(Slot(0), "textDate"), StringValidator::For(fake.platform).UnixToDate(offer.date));
     EXPECT_FALSE(TextAt(Slot(0), "textDate").empty());
     EXPECT_EQ(TextAt(Slot(0), "textCoins"), "250 Coins");
-    EXPECT_EQ(WidgetAt<Label>(Slot(0), "textCoins").color, Colors::Accent);
+    EXPECT_EQ(WidgetAt<Label>(Slot(0), "textCoins").color, Colors::Primary);
 
     const auto& spending = ComponentOf<TransactionBanner>(Slot(1));
     EXPECT_EQ(TextAt(Slot(1), "textTitle"), "Steam Gift Card Giveaway");
     EXPECT_EQ(TextAt(Slot(1), "textCoins"), "-500 Coins");
     EXPECT_EQ(WidgetAt<Label>(Slot(1), "textCoins").color, spending.colorDeficit);
-    EXPECT_NE(spending.colorDeficit, Colors::Accent);
+    EXPECT_NE(spending.colorDeficit, Colors::Primary);
 }
 
 TEST_F(HistoryTest, ACardFilledAgainWithARewardLosesTheDeficitColour) {
     OpenHistory({Record("t1", -500)});
     ComponentOf<TransactionBanner>(Slot(0)).Define(Record("t2", 40));
     EXPECT_EQ(TextAt(Slot(0), "textCoins"), "40 Coins");
-    EXPECT_EQ(WidgetAt<Label>(Slot(0), "textCoins").color, Colors::Accent);
+    EXPECT_EQ(WidgetAt<Label>(Slot(0), "textCoins").color, Colors::Primary);
 }
 
 TEST_F(HistoryTest, MoreTransactionsThanSlotsShowTheNewestOnePerSlot) {

@@ -65,7 +65,7 @@ struct HeadlessTestScene {
         fake.clock.Set(kStart);
         auto root = ui::Panel("pageHome");
         root->AddChild(ui::Title("textTitle", "Home"));
-        root->AddChild(ui::MakeButton("buttonProceed", "Proceed"));
+        root->AddChild(ui::MakeButton("buttonProceed", "Proceed", Colors::Accent));
         root->AddChild(ui::MakeButton("buttonHidden", "Hidden")).visible = false;
         root->AddChild(ui::MakeButton("buttonLocked", "Locked")).As<Button>()->usable = false;
         Node& hiddenPanel = root->AddChild(ui::Panel("panelHidden"));

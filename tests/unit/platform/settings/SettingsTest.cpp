@@ -46,6 +46,7 @@ std::vector<Entry> ValidEntries() {
         {"links.store_listing", R"("https://example.org/store")"},
         {"app.data_dir", R"("")"},
         {"app.locale", R"("")"},
+        {"app.theme", R"("dark")"},
         {"app.window_width", "420"},
         {"app.window_height", "860"},
     };
@@ -99,6 +100,7 @@ TEST(Settings, ValidFileFillsEveryField) {
     EXPECT_EQ(s.ads.house_banner_url, "http://127.0.0.1:8340/img/banner.png");
     EXPECT_EQ(s.links.support_email, "mailto:support@example.org");
     EXPECT_EQ(s.links.store_listing, "https://example.org/store");
+    EXPECT_EQ(s.app.theme, "dark");
     EXPECT_EQ(s.app.window_width, 420);
     EXPECT_EQ(s.app.window_height, 860);
 }
@@ -128,11 +130,13 @@ TEST(Settings, OptionalKeysMayBeAbsent) {
     auto entries = ValidEntries();
     std::erase_if(entries, [](const Entry& e) {
         return e.key == "backend.ca_file" || e.key == "admin.access_code" || e.key == "app.data_dir" ||
-               e.key == "app.locale" || e.key == "app.window_width" || e.key == "app.window_height";
+               e.key == "app.locale" || e.key == "app.theme" || e.key == "app.window_width" ||
+               e.key == "app.window_height";
     });
     auto r = ParseSettings(Render(entries), "test.toml");
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_EQ(r->settings.admin.access_code, "");
+    EXPECT_EQ(r->settings.app.theme, "light");
     EXPECT_EQ(r->settings.app.window_width, 420);
     EXPECT_EQ(r->settings.app.window_height, 860);
 }
@@ -219,6 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"providers.adgem_app_id", R"("app\u0000id")", "must not contain a NUL character"},
         BadValue{"admin.access_code", "1234", "expected a text"},
         BadValue{"app.data_dir", "false", "expected a text"},
+        BadValue{"app.theme", R"("Dark")", R"(must be "light" or "dark")"},
+        BadValue{"app.theme", R"("")", R"(must be "light" or "dark")"},
+        BadValue{"app.theme", "true", "expected a text"},
         BadValue{"app.window_width", "199", kSize},
         BadValue{"app.window_height", "4001", kSize},
         BadValue{"app.window_width", R"("420")", "expected a whole number"},
