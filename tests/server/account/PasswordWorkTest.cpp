@@ -122,6 +122,7 @@ protected:
 // Wrong passwords from many connections at once cost the other clients
 // nothing but the cores the password slots take.
 TEST_F(PasswordFloodTest, AFloodOfWrongPasswordsLeavesOtherRequestsFast) {
+    if (!TimingRun()) GTEST_SKIP() << kTimingSkip;
     constexpr int kFlooders = 48;
     constexpr int kChecks = 300;
     Account victim = Register();

@@ -30,6 +30,7 @@ class ContendedWritesTest : public StoreFixture, public ::testing::WithParamInte
 // instead of sleeping in back-off, so the slowest purchase waits only for
 // those before it, every one is answered and none overspends.
 TEST_P(ContendedWritesTest, PurchasesWaitInLineNotInBackOff) {
+    if (!TimingRun()) GTEST_SKIP() << kTimingSkip;
     constexpr int kEach = 15;
     const int connections = GetParam().connections;
     StoreClass::Listing listing = FirstListing("giftcode");

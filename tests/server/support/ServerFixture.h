@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,11 @@ protected:
     std::vector<Timed> AnswerAtOnce(int threads, int each, Intents::Id id,
                                     const std::function<std::vector<std::string>(int, int)>& arguments,
                                     const std::string& clientAddress = "127.0.0.1") const;
+    // Tests that assert a latency figure run alone (ctest's server.timing),
+    // never beside the rest of the suite, whose load would decide them:
+    //     if (!TimingRun()) GTEST_SKIP() << kTimingSkip;
+    static bool TimingRun() { return std::getenv("QM_TIMING_TESTS") != nullptr; }
+    static constexpr const char* kTimingSkip = "a latency figure: run alone by the server.timing test";
     // The p-th percentile (0 to 100) of the latencies.
     static double Percentile(const std::vector<Timed>& answers, double p);
     // A plain GET of a path and query on the server (provider feeds, pictures).
