@@ -99,9 +99,12 @@ TEST_F(OneSlotLongWaitTest, AtMostAsManyRequestsWaitAsThereAreSlots) {
 }
 
 #ifdef __SANITIZE_ADDRESS__
-// The sanitizers slow the check itself several times; the hashing is
-// OpenSSL's, uninstrumented, so the flood is as heavy as in a release build.
-constexpr double kCheckP99Ms = 40;
+// The sanitizers slow the check itself, and the refused guesses that the
+// flooders send again at once, several times; the hashing is OpenSSL's,
+// uninstrumented, so the flood is as heavy as in a release build. Without the
+// bounds the checks take seconds (every core hashing, or every worker
+// waiting for a slot), far past this.
+constexpr double kCheckP99Ms = 150;
 #else
 constexpr double kCheckP99Ms = 10;
 #endif
