@@ -20,16 +20,18 @@ namespace {
 
 // The decoder sizes its buffer for a PNG's compressed data from each chunk's
 // declared length before reading it: a few bytes claiming a gigabyte would
-// allocate that much. Every chunk must fit in what actually arrived.
+// allocate that much. Every chunk must fit in what actually arrived, also a
+// last one cut off after its length and type (the decoder reads those eight
+// bytes and trusts the length).
 bool PngChunksFit(std::string_view bytes) {
     constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
     if (!bytes.starts_with(kSignature)) return true;  // not a PNG: nothing to check here
     std::size_t pos = kSignature.size();
-    while (bytes.size() - pos >= 12) {
+    while (bytes.size() - pos >= 8) {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + pos);
         const std::size_t length =
             (std::size_t{p[0]} << 24) | (std::size_t{p[1]} << 16) | (std::size_t{p[2]} << 8) | p[3];
-        if (length > bytes.size() - pos - 12) return false;
+        if (bytes.size() - pos < 12 || length > bytes.size() - pos - 12) return false;
         if (std::string_view(bytes.data() + pos + 4, 4) == "IEND") break;
         pos += 12 + length;
     }

@@ -118,6 +118,14 @@ std::string PngWithHugeChunk() {
     return png.substr(0, idat) + claim + png.substr(idat + 4, 40);
 }
 
+// A whole picture followed by the length and type of a data chunk claiming
+// 1.6 GB and nothing else: the decoder reads that header and allocates.
+std::string PngEndingInAHugeChunkHeader() {
+    const std::string png = EncodePng(2, 2, Pixels(16, 9));
+    const std::size_t iend = png.find("IEND") - 4;
+    return png.substr(0, iend) + std::string("\x63\x00\x00\x11IDATx\x82", 10);
+}
+
 TEST(HttpPicturesDecode, RefusesWhatIsNotAWholePicture) {
     const std::string png = EncodePng(64, 64, Noise(64, 64));
     struct Case {
@@ -137,6 +145,7 @@ TEST(HttpPicturesDecode, RefusesWhatIsNotAWholePicture) {
         // A data chunk claiming a gigabyte in a 74-byte file: refused before
         // the decoder would allocate for it.
         {"a PNG chunk claiming more than the body", PngWithHugeChunk(), "chunk is longer"},
+        {"a PNG cut off after a huge chunk's length and type", PngEndingInAHugeChunkHeader(), "chunk is longer"},
         // JPEG is not read at all: this crafted one overran a decoder table.
         {"a JPEG",
          std::string("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xd8\xff\xff\xff\xff\xff\xff"
