@@ -311,6 +311,7 @@ TEST(PersistenceWriteFailure, IsLoggedWithTheReasonAndTheAppGoesOn) {
     controller.SaveMyOffers();
     controller.SaveTransactions();
     controller.SaveGiveaways();
+    StepFrames(engine, fake.clock, 1);
     EXPECT_TRUE(fake.log.Contains("Saving the state failed: cannot write ro:/data.bin: No space left on device"));
     EXPECT_TRUE(fake.log.Contains("Saving /AdGateMedia_MyOffers.json failed: "));
     EXPECT_TRUE(fake.log.Contains("Saving /Transactions.json failed: "));
