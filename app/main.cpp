@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
     SpdLog log(DefaultLogDir());
     for (const std::string& w : loaded->warnings) log.Warn(w);
 
-    const std::string dataDir =
-        !cl.dataDir.empty() ? cl.dataDir : !settings.app.data_dir.empty() ? settings.app.data_dir : DefaultDataDir();
+    const std::string dataDir = !cl.dataDir.empty()              ? cl.dataDir
+                                : !settings.app.data_dir.empty() ? settings.app.data_dir
+                                                                 : DefaultDataDir();
     Result<FileStorage> storage = FileStorage::Open(dataDir);
     if (!storage) {
         log.Error(storage.error().message);

@@ -90,8 +90,8 @@ public:
     ApplicationTemplates templates;
     Color menuSelectedColor = Colors::Primary;
     Color menuUnselectedColor = Colors::Muted;
-    std::vector<Node*> mainMenuButtons;  // indices 0 to 4
-    Node* menuCanvas = nullptr;          // its first child is the menu bar
+    std::vector<Node*> mainMenuButtons;          // indices 0 to 4
+    Node* menuCanvas = nullptr;                  // its first child is the menu bar
     BannerAdController* adController = nullptr;  // on the application object, when the app has one
 
     // Run state
