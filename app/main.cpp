@@ -24,6 +24,7 @@
 #include "platform/log/SpdLog.h"
 #include "platform/pictures/HttpPictures.h"
 #include "platform/storage/FileStorage.h"
+#include "platform/storage/ThreadFileWriter.h"
 #include "platform/time/IcuCulture.h"
 
 namespace {
@@ -73,8 +74,9 @@ int main(int argc, char** argv) {
     SpdLog log(DefaultLogDir());
     for (const std::string& w : loaded->warnings) log.Warn(w);
 
-    const std::string dataDir =
-        !cl.dataDir.empty() ? cl.dataDir : !settings.app.data_dir.empty() ? settings.app.data_dir : DefaultDataDir();
+    const std::string dataDir = !cl.dataDir.empty()              ? cl.dataDir
+                                : !settings.app.data_dir.empty() ? settings.app.data_dir
+                                                                 : DefaultDataDir();
     Result<FileStorage> storage = FileStorage::Open(dataDir);
     if (!storage) {
         log.Error(storage.error().message);
@@ -98,7 +100,12 @@ int main(int argc, char** argv) {
     HttpPictures pictures(http);
     HouseBannerAds bannerAds(pictures, log, settings.ads.house_banner_url);
 
-    Platform platform{clock, http, pictures, *storage, device, bannerAds, log, culture, settings};
+    // Declared before the engine, so it outlives every component that saves;
+    // on every way out of main() below its destructor writes what is still
+    // queued before the process ends.
+    ThreadFileWriter fileWriter(*storage);
+
+    Platform platform{clock, http, pictures, *storage, fileWriter, device, bannerAds, log, culture, settings};
     Engine engine(platform);
     bannerAds.Attach(engine);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());

@@ -15,12 +15,16 @@
 
 namespace {
 
-// A running app whose storage is `storage` (the fake one when null).
+// A running app whose storage is `storage` (the fake one when null). Its
+// writes are done at once on this thread, so a save costs here what it costs
+// the writer thread in the app.
 struct App {
     explicit App(Storage* storage = nullptr)
-        : platform{fake.clock,  fake.http,      fake.pictures, storage ? *storage : fake.storage,
-                   fake.device, fake.bannerAds, fake.log,      fake.culture,
-                   fake.settings} {
+        : writer(storage ? *storage : fake.storage), platform{fake.clock,     fake.http,
+                                                              fake.pictures,  storage ? *storage : fake.storage,
+                                                              writer,         fake.device,
+                                                              fake.bannerAds, fake.log,
+                                                              fake.culture,   fake.settings} {
         controller = &CreateApplication(engine, MakeApplicationTemplates());
         StepFrames(engine, fake.clock, 3);
         Fill(*controller);
@@ -58,13 +62,17 @@ struct App {
     }
 
     FakePlatform fake;
+    SyncFileWriter writer;
     Platform platform;
     Engine engine{platform};
     Controller* controller = nullptr;
 };
 
 void RunSave(benchmark::State& state, App& app) {
-    for (auto _ : state) app.SaveAll();
+    for (auto _ : state) {
+        app.SaveAll();
+        app.engine.DeliverCompletions();
+    }
 }
 
 void RunLoad(benchmark::State& state, App& app) {

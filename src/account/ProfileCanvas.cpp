@@ -185,11 +185,14 @@ void ProfileCanvas::LogOut(int type) {
         c.DisplayMessage("Logged out", "You have been logged out.");
     c.transactions.clear();
     c.myOffers.clear();
+    // Through the writer's queue, behind any save of these files still on its
+    // way, so none of them comes back. The page is gone by the time the
+    // results arrive; the log is not.
     Platform& platform = engine().platform();
     for (std::string_view file : kAccountFiles) {
-        if (!platform.storage.Exists(file)) continue;
-        if (auto deleted = platform.storage.Delete(file); !deleted)
-            platform.log.Error("Deleting " + std::string(file) + " failed: " + deleted.error().message);
+        platform.fileWriter.Delete(file, [&log = platform.log, file](Result<void> deleted) {
+            if (!deleted) log.Error("Deleting " + std::string(file) + " failed: " + deleted.error().message);
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Templates.h"
@@ -89,8 +90,8 @@ public:
     ApplicationTemplates templates;
     Color menuSelectedColor = Colors::Primary;
     Color menuUnselectedColor = Colors::Muted;
-    std::vector<Node*> mainMenuButtons;  // indices 0 to 4
-    Node* menuCanvas = nullptr;          // its first child is the menu bar
+    std::vector<Node*> mainMenuButtons;          // indices 0 to 4
+    Node* menuCanvas = nullptr;                  // its first child is the menu bar
     BannerAdController* adController = nullptr;  // on the application object, when the app has one
 
     // Run state
@@ -185,10 +186,13 @@ public:
 
 private:
     Platform& platform() const;
-    // Writes the files of `files` (a set of SavedFile bits) and those still
-    // unsaved; tells the user when this starts a run of failures.
+    // Hands the files of `files` (a set of SavedFile bits) and those still
+    // unsaved to the file writer.
     void Persist(unsigned files);
-    bool WriteSavedFile(unsigned file);
+    // All of one Persist() is on disk or failed: tells the user when this
+    // starts a run of failures.
+    void SavesWritten(unsigned wanted, unsigned failed);
+    std::pair<std::string_view, std::string> SavedFileSnapshot(unsigned file) const;
 
     unsigned unsavedFiles_ = 0;  // SavedFile bits whose last write failed
     bool storageProblemShown_ = false;

@@ -1,9 +1,12 @@
 // The controller's share of persistence: the save file through SaveData, the
 // three side files here. A file that exists but cannot be decoded is set
-// aside and treated as missing, so a launch never stops on it. A write that
-// fails is not forgotten: the file is written again with the next save of any
-// of them, and the user hears once that the device does not keep their data.
+// aside and treated as missing, so a launch never stops on it. Saving encodes
+// a snapshot and hands it to the platform's file writer; its result comes back
+// between frames. A write that fails is not forgotten: the file is written
+// again with the next save of any of them, and the user hears once that the
+// device does not keep their data.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 #include "core/SaveData.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Weak.h"
 #include "platform/json/JsonRecord.h"
 
 namespace {
@@ -30,11 +34,12 @@ enum SavedFile : unsigned {
 };
 constexpr unsigned kSavedFiles[] = {kStateFileBit, kMyOffersFileBit, kTransactionsFileBit, kGiveawaysFileBit};
 
-bool WriteSideFile(Platform& platform, std::string_view name, std::string_view text) {
-    auto written = platform.storage.Write(name, text);
-    if (!written) platform.log.Error("Saving " + std::string(name) + " failed: " + written.error().message);
-    return written.has_value();
-}
+// The files of one Persist() whose results have not all come back yet.
+struct SaveBatch {
+    unsigned wanted = 0;
+    unsigned waiting = 0;
+    unsigned failed = 0;
+};
 
 std::string GiveawaysText(const std::vector<std::string>& ids) {
     std::string text;
@@ -76,12 +81,33 @@ void Controller::Save() {
 
 void Controller::Persist(unsigned files) {
     const unsigned wanted = files | unsavedFiles_;
-    unsigned failed = 0;
-    for (unsigned file : kSavedFiles)
-        if ((wanted & file) && !WriteSavedFile(file)) failed |= file;
-    if (unsavedFiles_ && !failed) platform().log.Debug("Saving works again: every file holds the current state");
-    unsavedFiles_ = failed;
+    auto batch = std::make_shared<SaveBatch>(SaveBatch{wanted, wanted, 0});
+    Weak<Controller> self(*this);
+    for (unsigned file : kSavedFiles) {
+        if (!(wanted & file)) continue;
+        auto [name, bytes] = SavedFileSnapshot(file);
+        platform().fileWriter.Write(name, std::move(bytes), [self, batch, file, name](Result<void> written) {
+            Controller* c = self.get();
+            if (!c) return;
+            if (!written) {
+                const std::string what = name == SaveData::kFileName ? "the state" : std::string(name);
+                c->platform().log.Error("Saving " + what + " failed: " + written.error().message);
+                batch->failed |= file;
+            }
+            batch->waiting &= ~file;
+            if (!batch->waiting) c->SavesWritten(batch->wanted, batch->failed);
+        });
+    }
+}
+
+void Controller::SavesWritten(unsigned wanted, unsigned failed) {
+    const unsigned before = unsavedFiles_;
+    unsavedFiles_ = (unsavedFiles_ & ~wanted) | failed;
     if (!failed) {
+        // A failure of an earlier save may still be open for a file this one
+        // did not write: the run of failures lasts until that file is written.
+        if (unsavedFiles_) return;
+        if (before) platform().log.Debug("Saving works again: every file holds the current state");
         storageProblemShown_ = false;
         return;
     }
@@ -90,19 +116,16 @@ void Controller::Persist(unsigned files) {
     DisplayMessage(std::string(kStorageProblemTitle), std::string(kStorageProblemMessage));
 }
 
-bool Controller::WriteSavedFile(unsigned file) {
-    Platform& p = platform();
+std::pair<std::string_view, std::string> Controller::SavedFileSnapshot(unsigned file) const {
     switch (file) {
         case kStateFileBit:
-            return SaveData::Save(*this);
+            return {SaveData::kFileName, SaveController(*this).Encode()};
         case kMyOffersFileBit:
-            return WriteSideFile(p, kMyOffersFile, json::WriteArray(myOffers));
+            return {kMyOffersFile, json::WriteArray(myOffers)};
         case kTransactionsFileBit:
-            return WriteSideFile(p, kTransactionsFile, json::WriteArray(transactions));
-        case kGiveawaysFileBit:
-            return WriteSideFile(p, kGiveawaysFile, GiveawaysText(participatingGiveaways));
+            return {kTransactionsFile, json::WriteArray(transactions)};
         default:
-            return true;
+            return {kGiveawaysFile, GiveawaysText(participatingGiveaways)};
     }
 }
 

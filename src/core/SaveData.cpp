@@ -10,16 +10,6 @@ SaveController::SaveController(const Controller& c) {
 #undef QM_COPY_FROM_CONTROLLER
 }
 
-bool SaveData::Save(const Controller& scriptController) {
-    Platform& platform = scriptController.engine().platform();
-    auto written = platform.storage.Write(kFileName, SaveController(scriptController).Encode());
-    if (!written) {
-        platform.log.Error("Saving the state failed: " + written.error().message);
-        return false;
-    }
-    return true;
-}
-
 std::optional<SaveController> SaveData::Load(Storage& storage, Log& log) {
     log.Debug(Directory(storage));
     if (!storage.Exists(kFileName)) {

@@ -1,5 +1,6 @@
 #pragma once
-// Writes and reads the save file "/data.bin" through the save record. The file
+// Reads the save file "/data.bin" through the save record (the controller
+// writes it from a SaveController of its current values). The file
 // holds the session token: it is written to the private data directory only.
 
 #include <optional>
@@ -8,17 +9,12 @@
 
 #include "core/SaveController.h"
 
-class Controller;
 class Log;
 class Storage;
 
 class SaveData {
 public:
     static constexpr std::string_view kFileName = "/data.bin";
-
-    // Writes "/data.bin" from the controller's current values; a failure is
-    // logged with its reason and the app goes on. True when the file was written.
-    static bool Save(const Controller& scriptController);
 
     // The stored record, or nothing when the file is missing, unreadable or
     // cannot be decoded; an undecodable file is set aside (see SetAside).

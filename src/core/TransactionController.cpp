@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Weak.h"
 
 void TransactionController::AddTransaction(std::string title, std::int32_t unix, std::string coins) {
     transactions.insert(transactions.begin(), Transaction{unix, std::move(title), std::move(coins)});
@@ -13,9 +14,10 @@ void TransactionController::Save() {
         if (i) text += '#';
         text += json::WriteObject(transactions[i]);
     }
-    Platform& p = engine().platform();
-    if (auto written = p.storage.Write(kFileName, text); !written)
-        p.log.Error("Saving " + std::string(kFileName) + " failed: " + written.error().message);
+    Log& log = engine().platform().log;
+    engine().platform().fileWriter.Write(kFileName, std::move(text), [self = Weak(*this), &log](Result<void> written) {
+        if (self && !written) log.Error("Saving " + std::string(kFileName) + " failed: " + written.error().message);
+    });
 }
 
 void TransactionController::Load() {

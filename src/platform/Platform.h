@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/pictures/Pictures.h"
 #include "platform/settings/Settings.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Culture.h"
@@ -18,7 +19,8 @@ struct Platform {
     Clock& clock;
     Http& http;
     Pictures& pictures;
-    Storage& storage;
+    Storage& storage;  // reads at launch; every write goes through fileWriter
+    FileWriter& fileWriter;
     Device& device;
     BannerAds& bannerAds;
     Log& log;

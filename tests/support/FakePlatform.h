@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -46,6 +47,30 @@ public:
     std::map<std::string, std::string> files;
 };
 
+// Does each write and removal at once, so the files are as they will be, and
+// holds its result for the next delivery, as the threaded writer would.
+class SyncFileWriter final : public FileWriter {
+public:
+    explicit SyncFileWriter(Storage& storage) : storage_(storage) {}
+    void Write(std::string_view name, std::string bytes, Done done) override {
+        Finish(storage_.Write(name, bytes), std::move(done));
+    }
+    void Delete(std::string_view name, Done done) override { Finish(storage_.Delete(name), std::move(done)); }
+    void Deliver() override {
+        auto batch = std::move(finished_);
+        finished_.clear();
+        for (auto& [done, result] : batch) done(result);
+    }
+    void Flush() override {}
+
+private:
+    void Finish(Result<void> result, Done done) {
+        if (done) finished_.emplace_back(std::move(done), std::move(result));
+    }
+    Storage& storage_;
+    std::vector<std::pair<Done, Result<void>>> finished_;
+};
+
 class FakeDevice final : public Device {
 public:
     std::string Locale() const override { return locale; }
@@ -63,6 +88,7 @@ Settings TestSettings();
 struct FakePlatform {
     ManualClock clock{1'700'000'000.0, 12};
     MemoryStorage storage;
+    SyncFileWriter fileWriter{storage};
     FakeDevice device;
     FakeHttp http;
     FakePictures pictures;
@@ -70,7 +96,7 @@ struct FakePlatform {
     MemoryLog log;
     IcuCulture culture{"en_US"};
     Settings settings = TestSettings();
-    Platform platform{clock, http, pictures, storage, device, bannerAds, log, culture, settings};
+    Platform platform{clock, http, pictures, storage, fileWriter, device, bannerAds, log, culture, settings};
 };
 
 // Steps an engine the way the frame loop does, advancing the clock 1/60 s a frame.

@@ -203,6 +203,7 @@ void Engine::RemovePoller(PollerId id) {
 
 void Engine::DeliverCompletions() {
     platform_.http.Poll();
+    platform_.fileWriter.Deliver();
     auto pollers = pollers_;
     for (auto& [id, poll] : pollers) poll();
     std::vector<Completion> batch;

@@ -154,7 +154,8 @@ struct ProfileApp {
     ApplicationTemplates templates = MakeApplicationTemplates();
     FakePlatform fake;
     RecordingStorage storage;
-    Platform platform{fake.clock,     fake.http, fake.pictures, storage,      fake.device,
+    SyncFileWriter fileWriter{storage};
+    Platform platform{fake.clock,     fake.http, fake.pictures, storage, fileWriter, fake.device,
                       fake.bannerAds, fake.log,  fake.culture,  fake.settings};
     Engine engine{platform};
     Controller* controller = nullptr;
@@ -405,7 +406,8 @@ TEST_F(ProfileTest, LogOutRemovesTheAccountFilesInOrderAndKeepsGiveaways) {
     };
     const LogOutCase cases[] = {
         {true, true, {"/AdGateMedia_MyOffers.json", "/data.bin", "/Transactions.json"}},
-        {false, true, {"/AdGateMedia_MyOffers.json", "/data.bin"}},
+        // A file missing now may still be on its way to the disk: it is removed all the same.
+        {false, true, {"/AdGateMedia_MyOffers.json", "/data.bin", "/Transactions.json"}},
         {true, false, {"/AdGateMedia_MyOffers.json", "/data.bin", "/Transactions.json"}},
     };
     for (const LogOutCase& c : cases) {

@@ -301,7 +301,8 @@ public:
 TEST(PersistenceWriteFailure, IsLoggedWithTheReasonAndTheAppGoesOn) {
     FakePlatform fake;
     ReadOnlyStorage storage;
-    Platform platform{fake.clock, fake.http, fake.pictures, storage, fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
+    SyncFileWriter fileWriter{storage};
+    Platform platform{fake.clock, fake.http, fake.pictures, storage, fileWriter, fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
     Engine engine{platform};
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     StepFrames(engine, fake.clock, 3);
@@ -310,6 +311,7 @@ TEST(PersistenceWriteFailure, IsLoggedWithTheReasonAndTheAppGoesOn) {
     controller.SaveMyOffers();
     controller.SaveTransactions();
     controller.SaveGiveaways();
+    StepFrames(engine, fake.clock, 1);
     EXPECT_TRUE(fake.log.Contains("Saving the state failed: cannot write ro:/data.bin: No space left on device"));
     EXPECT_TRUE(fake.log.Contains("Saving /AdGateMedia_MyOffers.json failed: "));
     EXPECT_TRUE(fake.log.Contains("Saving /Transactions.json failed: "));
@@ -328,7 +330,8 @@ TEST(PersistenceOnDisk, CorruptSaveFileIsRenamedAndReplaced) {
     ASSERT_TRUE(storage) << storage.error().message;
     ASSERT_TRUE(storage->Write("/data.bin", "\x00\x01\x00"));
     FakePlatform fake;
-    Platform platform{fake.clock, fake.http, fake.pictures, *storage, fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
+    SyncFileWriter fileWriter{*storage};
+    Platform platform{fake.clock, fake.http, fake.pictures, *storage, fileWriter, fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
     Engine engine{platform};
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     StepFrames(engine, fake.clock, 3);

@@ -57,6 +57,8 @@ protected:
     }
 
     std::map<std::string, std::string>& files() { return fake.storage.files; }
+    // The results of the writes come back between two frames.
+    void Frame() { StepFrames(engine, fake.clock, 1); }
 
     // How many storage-problem popups are open, each checked for its text.
     int StorageMessages() const {
@@ -101,8 +103,9 @@ protected:
 
     FakePlatform fake;
     FlakyStorage storage{fake.storage};
-    Platform platform{fake.clock,     fake.http, fake.pictures, storage,      fake.device,
-                      fake.bannerAds, fake.log,  fake.culture,  fake.settings};
+    SyncFileWriter fileWriter{storage};
+    Platform platform{fake.clock,  fake.http,      fake.pictures, storage,      fileWriter,
+                      fake.device, fake.bannerAds, fake.log,      fake.culture, fake.settings};
     ApplicationTemplates templates = MakeApplicationTemplates();
     Engine engine{platform};
     Controller* controller = nullptr;
@@ -120,14 +123,42 @@ TEST_F(SaveFailure, OneMessagePerRunOfFailures) {
     // A save that works ends the run; the next failure starts another.
     storage.full = false;
     controller->Save();
+    Frame();
     EXPECT_EQ(StorageMessages(), 1);
     storage.full = true;
     controller->SaveGiveaways();
+    EXPECT_EQ(StorageMessages(), 1) << "the result is not back yet";
+    Frame();
     EXPECT_EQ(StorageMessages(), 2);
+}
+
+// A save made while the failures of an earlier one are still on their way
+// writes only its own file; the run of failures stays open until a later save
+// has written the files that missed their change.
+TEST_F(SaveFailure, FailuresReportedAfterALaterSaveAreRetriedByTheNextOne) {
+    storage.full = true;
+    ChangeAndSaveEverything(1);
+    storage.full = false;
+    controller->coins = 5;
+    controller->Save();
+    EXPECT_FALSE(files().contains("Transactions.json"));
+    Frame();
+    EXPECT_EQ(StorageMessages(), 1);
+    EXPECT_FALSE(fake.log.Contains("Saving works again"));
+
+    controller->Save();
+    Frame();
+    ExpectEveryFileCurrent();
+    EXPECT_TRUE(fake.log.Contains("Saving works again"));
+    storage.full = true;
+    controller->Save();
+    Frame();
+    EXPECT_EQ(StorageMessages(), 2) << "the run had ended";
 }
 
 TEST_F(SaveFailure, NoMessageWhileSavesWork) {
     ChangeAndSaveEverything(1);
+    Frame();
     EXPECT_EQ(StorageMessages(), 0);
     ExpectEveryFileCurrent();
 }
@@ -151,10 +182,12 @@ TEST_P(SaveRecovery, TheNextGoodSaveWritesEveryMissedFile) {
     storage.full = true;
     ChangeAndSaveEverything(2);
     ChangeAndSaveEverything(3);
+    Frame();
     EXPECT_EQ(files(), before) << "nothing reached the disk";
 
     storage.full = false;
     GetParam().save(*controller);
+    Frame();
     ExpectEveryFileCurrent();
     EXPECT_EQ(SaveController::Decode(files()["data.bin"])->coins, 300);
     EXPECT_TRUE(fake.log.Contains("Saving works again"));
@@ -162,6 +195,7 @@ TEST_P(SaveRecovery, TheNextGoodSaveWritesEveryMissedFile) {
     // Caught up: a later save writes its own file only.
     files().clear();
     GetParam().save(*controller);
+    Frame();
     EXPECT_EQ(files().size(), 1u);
 }
 
@@ -178,20 +212,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveRecovery,
 TEST_F(SaveFailure, OneRefusedFileKeepsTheRunOpenUntilItIsWritten) {
     storage.refused = {"Transactions.json"};
     ChangeAndSaveEverything(1);
+    Frame();
     EXPECT_EQ(StorageMessages(), 1);
     EXPECT_EQ(SaveController::Decode(files()["data.bin"])->coins, 100) << "the state file is written all the same";
     EXPECT_FALSE(files().contains("Transactions.json"));
 
     ChangeAndSaveEverything(2);
+    Frame();
     EXPECT_EQ(StorageMessages(), 1) << "still the same run";
 
     storage.refused.clear();
     controller->coins = 777;
     controller->Save();
+    Frame();
     ExpectEveryFileCurrent();
     EXPECT_EQ(controller->transactions.size(), 2u);
     storage.full = true;
     controller->Save();
+    Frame();
     EXPECT_EQ(StorageMessages(), 2) << "a new run after everything was written";
 }
 
