@@ -47,20 +47,32 @@ std::string UpdateAnswerData(int first, int count) {
     return json::WriteObject(root);
 }
 
+// The home page on the app that was just created, or null.
+HomeCanvas* HomeOf(Engine& engine, ManualClock& clock, Controller& controller) {
+    StepFrames(engine, clock, 3);
+    Node* page = controller.objectPage.get();
+    return page ? page->GetComponent<HomeCanvas>() : nullptr;
+}
+
+// 10,000 held records and the answer that brings 1,000 more.
+std::vector<OfferClass::Transaction> HeldHistory() {
+    std::vector<OfferClass::Transaction> history;
+    for (int i = 0; i < 10'000; ++i) history.push_back(Record(i));
+    return history;
+}
+std::string UpdateAnswerBody() {
+    return json::WriteObject(NETREK::Response{"updateCheckedTransactions", UpdateAnswerData(10'000, 1'000)});
+}
+
 void BM_HomeUpdateAnswer(benchmark::State& state) {
     FakePlatform fake;
     fake.storage.files["data.bin"] = SaveController().Encode();
     Engine engine(fake.platform);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
-    StepFrames(engine, fake.clock, 3);
-    Node* page = controller.objectPage.get();
-    HomeCanvas* home = page ? page->GetComponent<HomeCanvas>() : nullptr;
+    HomeCanvas* home = HomeOf(engine, fake.clock, controller);
     if (!home) return state.SkipWithError("no home page");
-
-    std::vector<OfferClass::Transaction> history;
-    for (int i = 0; i < 10'000; ++i) history.push_back(Record(i));
-    const std::string body =
-        json::WriteObject(NETREK::Response{"updateCheckedTransactions", UpdateAnswerData(10'000, 1'000)});
+    const std::vector<OfferClass::Transaction> history = HeldHistory();
+    const std::string body = UpdateAnswerBody();
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -127,15 +139,10 @@ void BM_HomeUpdateAnswerFrames_Disk(benchmark::State& state) {
                           fake.device, fake.bannerAds, fake.log,      fake.culture, fake.settings};
         Engine engine(platform);
         Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
-        StepFrames(engine, fake.clock, 3);
-        Node* page = controller.objectPage.get();
-        HomeCanvas* home = page ? page->GetComponent<HomeCanvas>() : nullptr;
+        HomeCanvas* home = HomeOf(engine, fake.clock, controller);
         if (!home) return state.SkipWithError("no home page");
-
-        std::vector<OfferClass::Transaction> history;
-        for (int i = 0; i < 10'000; ++i) history.push_back(Record(i));
-        const std::string body =
-            json::WriteObject(NETREK::Response{"updateCheckedTransactions", UpdateAnswerData(10'000, 1'000)});
+        const std::vector<OfferClass::Transaction> history = HeldHistory();
+        const std::string body = UpdateAnswerBody();
 
         for (auto _ : state) {
             state.PauseTiming();
