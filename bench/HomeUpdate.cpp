@@ -64,6 +64,16 @@ std::string UpdateAnswerBody() {
     return json::WriteObject(NETREK::Response{"updateCheckedTransactions", UpdateAnswerData(10'000, 1'000)});
 }
 
+// Puts the held history back and lets the answer arrive, as it would between
+// two frames; the runner's own parse of the body is not what is measured.
+void ArriveAnswer(Controller& controller, HomeCanvas& home, FakeHttp& http, Engine& engine,
+                  const std::vector<OfferClass::Transaction>& history, const std::string& body) {
+    controller.transactions = history;
+    home.GetUpdates();
+    http.Respond(http.exchanges.size() - 1, 200, body);
+    engine.DeliverCompletions();
+}
+
 void BM_HomeUpdateAnswer(benchmark::State& state) {
     FakePlatform fake;
     fake.storage.files["data.bin"] = SaveController().Encode();
@@ -76,12 +86,7 @@ void BM_HomeUpdateAnswer(benchmark::State& state) {
 
     for (auto _ : state) {
         state.PauseTiming();
-        controller.transactions = history;
-        // The answer arrives as it would between two frames; the runner's own
-        // parse of the body is not what is measured.
-        home->GetUpdates();
-        fake.http.Respond(fake.http.exchanges.size() - 1, 200, body);
-        engine.DeliverCompletions();
+        ArriveAnswer(controller, *home, fake.http, engine, history, body);
         state.ResumeTiming();
         home->Update();
     }
@@ -146,10 +151,7 @@ void BM_HomeUpdateAnswerFrames_Disk(benchmark::State& state) {
 
         for (auto _ : state) {
             state.PauseTiming();
-            controller.transactions = history;
-            home->GetUpdates();
-            fake.http.Respond(fake.http.exchanges.size() - 1, 200, body);
-            engine.DeliverCompletions();
+            ArriveAnswer(controller, *home, fake.http, engine, history, body);
             state.ResumeTiming();
             // The answer's frame, then frames until the saves are answered.
             do {
