@@ -18,6 +18,7 @@ void ConnectionNotice::AddTo(Node& pageRoot) {
     Style s;
     s.background = kNoticeBackground;
     s.padding = 6;
+    s.pinned = true;
     auto panel = ui::Panel("panelConnectionNotice", s);
     panel->visible = false;
     panel->AddChild(ui::Text("textConnectionNotice", "No connection to the server", 14, Colors::White, Align::Center))

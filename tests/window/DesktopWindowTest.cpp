@@ -555,6 +555,54 @@ TEST_F(DesktopWindowTest, ClosingTheWindowRequestsQuit) {
     EXPECT_TRUE(window->QuitRequested());
 }
 
+// The top of what the last frame drew in one colour, inside the window;
+// nullopt when nothing of that colour was drawn there.
+std::optional<float> DrawnTop(Color color) {
+    const ImU32 col = ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a));
+    const ImDrawData* data = ImGui::GetDrawData();
+    std::optional<float> top;
+    for (int l = 0; data && l < data->CmdListsCount; ++l) {
+        const ImDrawList& list = *data->CmdLists[l];
+        for (const ImDrawVert& v : list.VtxBuffer)
+            if (v.col == col && v.pos.y >= 0 && (!top || v.pos.y < *top)) top = v.pos.y;
+    }
+    return top;
+}
+
+// A pinned child of a page (the connection notice) stays at the top of the
+// window when the page is scrolled down; the page's own content moves.
+TEST_F(DesktopWindowTest, APinnedChildStaysAtTheTopWhileThePageScrolls) {
+    constexpr Color kNotice{0.20f, 0.55f, 0.30f, 1};
+    auto root = ui::Panel("page");
+    Style s;
+    s.background = kNotice;
+    s.pinned = true;
+    s.padding = 6;
+    Node& notice = root->AddChild(ui::Panel("panelNotice", s));
+    notice.AddChild(ui::Text("textNotice", "No connection", 14, Colors::White));
+    for (int i = 0; i < 60; ++i) root->AddChild(ui::MakeButton("buttonRow", "Row " + std::to_string(i)));
+    Node& page = engine.Instantiate(std::move(root), Layer::Page);
+    Frames(2);
+    const auto rows = page.FindAll("buttonRow");
+    ASSERT_TRUE(window->WidgetRectForTesting(rows.front()->id()));
+    ASSERT_TRUE(DrawnTop(kNotice));
+    EXPECT_LE(*DrawnTop(kNotice), 1.0f);
+
+    MoveTo(200, 400);
+    for (int i = 0; i < 5; ++i) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.wheel.y = -5;  // down
+        SDL_PushEvent(&e);
+        Frames(2);
+    }
+    EXPECT_FALSE(window->WidgetRectForTesting(rows.front()->id())) << "the page did not scroll";
+    const auto top = DrawnTop(kNotice);
+    ASSERT_TRUE(top) << "the notice scrolled away with the page";
+    EXPECT_LE(*top, 1.0f);
+}
+
 TEST_F(DesktopWindowTest, AScrollViewFollowsItsValueBothWays) {
     auto root = ui::Panel("page");
     root->style.fill = true;

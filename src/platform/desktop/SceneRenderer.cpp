@@ -101,6 +101,23 @@ void SceneRenderer::DrawPages(Engine& engine, float width, float height) {
                                              ImRect(ImVec2(0, 0), ImVec2(width, height)), contentHeight);
     for (std::uint32_t i : pages) DrawBox(i, frame.origin, 1);
     controls_.EndScroll(frame);
+    DrawPinned(pages.back());
+}
+
+// A pinned child of the page on top (the connection notice) is drawn once
+// more at the top of the window, over the scrolled content, so it is seen
+// however far the page is scrolled; unscrolled, both copies coincide.
+void SceneRenderer::DrawPinned(std::uint32_t page) {
+    const LayoutBox& root = layout_.box(page);
+    float alpha = 1;
+    if (root.widget && root.kind == WidgetKind::OpacityGroup)
+        alpha = std::clamp(static_cast<const OpacityGroup*>(root.widget)->alpha, 0.0f, 1.0f);
+    for (std::uint32_t c : layout_.Children(root)) {
+        const LayoutBox& child = layout_.box(c);
+        if (!child.node || !child.node->style.pinned || !child.placed) continue;
+        layout_.PlaceBox(c, child.x, 0, child.h);
+        DrawBox(c, ImVec2(0, 0), alpha);
+    }
 }
 
 void SceneRenderer::DrawMenus(const std::vector<std::uint32_t>& menus, float width, float height) {

@@ -40,6 +40,7 @@ public:
 private:
     void UsePalette(const Palette& palette);
     void DrawPages(Engine& engine, float width, float height);
+    void DrawPinned(std::uint32_t page);
     void DrawMenus(const std::vector<std::uint32_t>& menus, float width, float height);
     void DrawPopups(Engine& engine, float width, float height);
     void DrawButton(const LayoutBox& box, const ImRect& rect, ImVec2 origin, float alpha);

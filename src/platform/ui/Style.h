@@ -26,6 +26,7 @@ struct Style {
     bool row = false;   // lay children side by side (equal shares) instead of stacked
     bool fill = false;  // take the height left over in the parent column
     bool bottom = false;  // pin to the bottom of the window (the bottom menu)
+    bool pinned = false;  // a page root's child that stays at the top of the window while the page scrolls
     float padding = 0;
     float spacing = 6;
     Color background = Colors::Clear;
