@@ -30,10 +30,12 @@ void ConnectionNotice::AddTo(Node& pageRoot) {
 void ConnectionNotice::Awake() {
     panelConnectionNotice_ = ui::Bind<Node>(node(), "panelConnectionNotice");
     textConnectionNotice_ = ui::Bind<Node>(node(), "textConnectionNotice");
+    if (ConnectionState* state = ConnectionState::Find(engine(), Controller::kTag))
+        state_ = Weak<ConnectionState>(*state);
 }
 
 void ConnectionNotice::Update() {
-    const ConnectionState* state = ConnectionState::Find(engine(), Controller::kTag);
+    const ConnectionState* state = state_.get();
     const bool shown = state && state->down();
     if (panelConnectionNotice_) panelConnectionNotice_->visible = shown;
     if (textConnectionNotice_) textConnectionNotice_->visible = shown;

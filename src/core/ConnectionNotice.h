@@ -3,7 +3,9 @@
 // reached ("No connection to the server"); it goes with the next answer. The
 // pages' own waiting states stay as they are under it.
 
+#include "net/ConnectionState.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Weak.h"
 
 class Node;
 
@@ -20,4 +22,6 @@ public:
 private:
     Node* panelConnectionNotice_ = nullptr;
     Node* textConnectionNotice_ = nullptr;
+    // Found once, in Awake: a lookup by tag walks the whole scene.
+    Weak<ConnectionState> state_;
 };
