@@ -79,6 +79,14 @@ void Controller::DisplayWonChest(const std::string& type) {
     engine().Instantiate(templates.popups.wonChest(type), Layer::Popup);
 }
 
+Node* Controller::DisplayOfferInfo(const OfferClass::Offer& record) {
+    if (!templates.popups.offerInfo) {
+        platform().log.Error("No template for popup \"offerInfo\"");
+        return nullptr;
+    }
+    return &engine().Instantiate(templates.popups.offerInfo(record), Layer::Popup);
+}
+
 void Controller::AuthFinished() {
     if (adController) adController->RequestBanner();
 }

@@ -69,6 +69,9 @@ public:
     Node* OpenPopup(PopupId id);
     void DisplayMessage(const std::string& title, const std::string& message);
     void DisplayWonChest(const std::string& type);
+    // Opens the offer details popup for `record` (shared with the card, so a
+    // picture that arrives later reaches both); null without a template.
+    Node* DisplayOfferInfo(const OfferClass::Offer& record);
     void DisplayRatingBanner();
 
     // --- helpers ---

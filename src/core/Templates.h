@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/records/OfferClass.h"
 #include "platform/engine/Node.h"
 
 using Template = std::function<std::unique_ptr<Node>()>;
@@ -79,6 +80,8 @@ using PageTemplates = TemplateTable<PageId>;
 struct PopupTemplates : TemplateTable<PopupId> {
     // Handed its argument when it is created.
     std::function<std::unique_ptr<Node>(const std::string& chestType)> wonChest;
+    // The offer details popup, defined with the offer it shows.
+    std::function<std::unique_ptr<Node>(const OfferClass::Offer& offer)> offerInfo;
 };
 
 struct ApplicationTemplates {
