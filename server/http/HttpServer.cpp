@@ -13,6 +13,10 @@
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
+// How long answers that were posted after the loops had been stopped get to
+// reach their clients.
+constexpr std::chrono::milliseconds kAnswerFlush{300};
+
 HttpServer::HttpServer(const RouteTable& routes, ServerLog& log, HttpServerOptions options)
     : routes_(routes),
       log_(log),
@@ -98,19 +102,31 @@ void HttpServer::Run() {
         });
     }
     running_ = true;
+    bool ended = false;
     {
         std::unique_lock lock(stopMutex_);
         stopChanged_.wait(lock, [this] { return stopping_.load(); });
         // The loops end by themselves once their connections are gone; what
         // is still open after the grace is dropped.
-        bool ended = stopChanged_.wait_for(lock, options_.stopGrace, [this] { return loopsEnded_ == loops_.size(); });
+        ended = stopChanged_.wait_for(lock, options_.stopGrace, [this] { return loopsEnded_ == loops_.size(); });
         if (!ended)
             for (auto& loop : loops_) loop->context.stop();
     }
     for (std::thread& thread : threads) thread.join();
-    // A handler still running finishes its work (its transaction included);
-    // its answer has nowhere to go.
+    // A handler still running finishes its work (its transaction included).
     pool_.Join();
+    if (!ended) {
+        // Handlers that outlasted the grace posted their answers to loops that
+        // had been stopped: write those out, briefly, so the client learns how
+        // its request ended instead of waiting on a connection nobody serves.
+        threads.clear();
+        for (auto& loop : loops_)
+            threads.emplace_back([&loop] {
+                loop->context.restart();
+                loop->context.run_for(kAnswerFlush);
+            });
+        for (std::thread& thread : threads) thread.join();
+    }
     running_ = false;
 }
 

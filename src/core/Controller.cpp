@@ -15,7 +15,9 @@ Controller* Controller::Find(Engine& engine) {
     return app ? app->GetComponent<Controller>() : nullptr;
 }
 
-Platform& Controller::platform() const { return engine().platform(); }
+Platform& Controller::platform() const {
+    return engine().platform();
+}
 
 void Controller::Awake() {
     // As soon as the application object exists: vertical sync, 60 frames a second.
@@ -44,14 +46,16 @@ void Controller::AttachMenu(Node& menu) {
     mainMenuButtons = ui::BindAll<Node>(menu, "mainMenuButtons");
 }
 
-std::int32_t Controller::GetUnix() const { return platform().clock.UnixSeconds(); }
+std::int32_t Controller::GetUnix() const {
+    return platform().clock.UnixSeconds();
+}
 
 void Controller::AddTransaction(OfferClass::Transaction transaction) {
     transactions.insert(transactions.begin(), std::move(transaction));
 }
 
-bool Controller::GetChestUpdates(std::int32_t rWood, std::int32_t rIron, std::int32_t rBronze,
-                                 std::int32_t rSilver, std::int32_t rGold) {
+bool Controller::GetChestUpdates(std::int32_t rWood, std::int32_t rIron, std::int32_t rBronze, std::int32_t rSilver,
+                                 std::int32_t rGold) {
     // The order matters: one popup at most, the first growing type wins.
     const char* type = nullptr;
     if (ironChests < rIron)
@@ -91,7 +95,9 @@ void Controller::AuthFinished() {
     if (adController) adController->RequestBanner();
 }
 
-void Controller::DisplayRatingBanner() { OpenPopup(PopupId::rating); }
+void Controller::DisplayRatingBanner() {
+    OpenPopup(PopupId::rating);
+}
 
 Node* Controller::OpenPopup(PopupId id) {
     const Template& popupTemplate = templates.popups[id];
