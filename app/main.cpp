@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     // Headless runs start no browser; a script, headless or in the window,
     // can read what was opened.
     OpenedAddresses opened;
-    DesktopDevice device(log, settings.app.locale, cl.headless ? DesktopDevice::StartNothing() : DesktopDevice::Launcher{},
+    DesktopDevice device(log, settings.app.locale,
+                         cl.headless ? DesktopDevice::StartNothing() : DesktopDevice::Launcher{},
                          cl.script.empty() ? nullptr : &opened);
 
     CurlHttpOptions httpOptions;

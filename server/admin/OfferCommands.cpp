@@ -24,7 +24,9 @@ Result<std::optional<db::Row>> NewestSettled(db::Connection& db, std::int64_t us
         {userRow, offerId, std::string(kCredited), std::string(kRevoked)});
 }
 
-bool IsCredit(const std::optional<db::Row>& row) { return row && row->Text(2) == kCredited; }
+bool IsCredit(const std::optional<db::Row>& row) {
+    return row && row->Text(2) == kCredited;
+}
 
 Result<std::int64_t> Balance(db::Connection& db, std::int64_t userRow) {
     auto row = db.QueryOne("SELECT coins FROM users WHERE id = ?1", {userRow});
@@ -87,8 +89,9 @@ Result<std::string> RevokeOffer(db::Connection& db, const std::string& who, cons
         if (!taken) return Failure(taken.error());
         auto balance = Balance(db, user->row);
         if (!balance) return Failure(balance.error());
-        std::string shortfall =
-            taken->coins < payout ? fmt::format(" ({} coins were already spent)", payout - taken->coins) : std::string();
+        std::string shortfall = taken->coins < payout
+                                    ? fmt::format(" ({} coins were already spent)", payout - taken->coins)
+                                    : std::string();
         return fmt::format(
             "revoked offer {} of {} (transaction {}, revoked by {}): took back {} of {} coins{}; balance {} coins",
             offerId, user->userId, creditId, taken->transactionId, taken->coins, payout, shortfall, *balance);

@@ -7,7 +7,9 @@
 namespace offers {
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Countries no generated offer names see the same offers: one text for all of them.
 std::string CountryKey(std::string_view country) {
@@ -19,9 +21,8 @@ std::string CountryKey(std::string_view country) {
 
 }  // namespace
 
-Result<std::shared_ptr<const FeedText>> GeneratedFeed(ServerContext& ctx, db::Connection& db,
-                                                      std::string_view provider, std::string_view country,
-                                                      const OfferWriter& write) {
+Result<std::shared_ptr<const FeedText>> GeneratedFeed(ServerContext& ctx, db::Connection& db, std::string_view provider,
+                                                      std::string_view country, const OfferWriter& write) {
     auto count = GeneratedCount(db, ctx.settings);
     if (!count) return Failure(count.error());
     if (*count <= 0) {

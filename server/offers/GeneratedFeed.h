@@ -25,9 +25,8 @@ using OfferWriter = std::function<std::string(const CatalogueOffer&, std::size_t
 // of them for an empty country), each written by `write`. The text is made
 // once for each provider, country, count and public address: `write` must
 // depend on nothing else (a placeholder stands in for per-request values).
-Result<std::shared_ptr<const FeedText>> GeneratedFeed(ServerContext& ctx, db::Connection& db,
-                                                      std::string_view provider, std::string_view country,
-                                                      const OfferWriter& write);
+Result<std::shared_ptr<const FeedText>> GeneratedFeed(ServerContext& ctx, db::Connection& db, std::string_view provider,
+                                                      std::string_view country, const OfferWriter& write);
 
 // The offers written one after the other, joined by ",".
 std::string JoinObjects(const std::vector<CatalogueOffer>& offers, const OfferWriter& write);

@@ -28,7 +28,10 @@ struct Style {
 constexpr Style kStyles[] = {
     {kAdgatemedia, "https://click.agm-offers.example/{id}/72910?s1=", {"CPI", "CPA", "CPE"}, true, false},
     {kZelvora, "https://go.zelvora.example/o/{id}", {"CPI", "CPA", "CPE"}, true, false},
-    {kAdgem, "https://api.adgem-wall.example/v1/click?cid={id}&playerid={playerid}", {"CPI", "CPE", "CPA"}, true,
+    {kAdgem,
+     "https://api.adgem-wall.example/v1/click?cid={id}&playerid={playerid}",
+     {"CPI", "CPE", "CPA"},
+     true,
      false},
     {kAyet, "https://www.ayet-track.example/s2s/click/{id}?subid={subid}", {"cpi", "cpe", "cpa"}, false, false},
     {kOfferToro,
@@ -46,8 +49,8 @@ constexpr Style kStyles[] = {
 constexpr std::string_view kFirstWords[] = {"Solitaire", "Kingdom", "Galaxy", "Tile",   "Word",   "Farm",
                                             "Dragon",    "Ocean",   "Puzzle", "Racing", "Bubble", "Merge",
                                             "Castle",    "Ninja",   "Candy",  "Pixel"};
-constexpr std::string_view kSecondWords[] = {"Quest",  "Legends", "Garden", "Rush",   "Saga",   "Blitz",
-                                             "Empire", "Valley",  "Heroes", "Match",  "Tycoon", "Arena"};
+constexpr std::string_view kSecondWords[] = {"Quest",  "Legends", "Garden", "Rush",  "Saga",   "Blitz",
+                                             "Empire", "Valley",  "Heroes", "Match", "Tycoon", "Arena"};
 constexpr std::string_view kEndings[] = {"", ": Idle", " 2", " Deluxe", ": Match 3", " Online"};
 constexpr std::string_view kTopics[] = {"shopping habits", "travel plans", "streaming", "mobile games",
                                         "food and drink",  "your car",     "sports",    "banking apps"};

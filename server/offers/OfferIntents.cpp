@@ -119,9 +119,8 @@ Result<Reply> ZelvoraConversionAppend(ServerContext& ctx, const IntentCall& call
         if (!held) return Failure(held.error());
         if (*held) return false;
         // Only the start is kept, no history row: the app already lists the
-        // offer as not completed, and its My Offers status follows the oldest
-        // transaction naming the offer, which a pending row would pin at "0"
-        // after the completion arrived.
+        // offer as not completed, and the history shows what was credited
+        // or revoked, not what was begun.
         auto inserted = db->Execute(
             "INSERT INTO offer_starts (user, provider, offer_id, gaid, started_at) VALUES (?1, ?2, ?3, ?4, ?5)",
             {userRow, std::string(kZelvora), offerId, gaid, now});

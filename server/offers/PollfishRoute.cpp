@@ -60,11 +60,11 @@ void ServePollfish(ServerContext& ctx, const RouteRequest& request, RouteRespons
     // No survey for this device: an empty answer, which the wall tells apart.
     if (count == 0) return AnswerFeed(ctx, response, kFeed, 204, "", "text/plain", "no surveys");
     std::string requestId = QueryText::PercentEncode(parsed->request_uuid);
-    std::string list = JoinItems(JoinObjects(*offers,
-                                             [&](const CatalogueOffer& offer, std::size_t) {
-                                                 return json::WriteObject(ToWire(offer, requestId));
-                                             }),
-                                 ReplaceAll((*generated)->objects, kRequestPlaceholder, requestId));
+    OfferWriter write = [&requestId](const CatalogueOffer& offer, std::size_t) {
+        return json::WriteObject(ToWire(offer, requestId));
+    };
+    std::string list =
+        JoinItems(JoinObjects(*offers, write), ReplaceAll((*generated)->objects, kRequestPlaceholder, requestId));
     // Written as the root record's members are: surveys, hasDemographics.
     AnswerFeed(ctx, response, kFeed, 200, fmt::format(R"({{"surveys":[{}],"hasDemographics":false}})", list),
                "application/json", fmt::format("{} surveys", count));

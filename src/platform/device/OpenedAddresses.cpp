@@ -7,4 +7,6 @@ void OpenedAddresses::Add(std::string url) {
     new_.push_back(std::move(url));
 }
 
-std::vector<std::string> OpenedAddresses::TakeNew() { return std::exchange(new_, {}); }
+std::vector<std::string> OpenedAddresses::TakeNew() {
+    return std::exchange(new_, {});
+}

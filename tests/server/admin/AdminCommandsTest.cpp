@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "core/records/AyetFeed.h"
-#include "core/records/OfferClass.h"
 #include "core/records/HomeCanvasData.h"
+#include "core/records/OfferClass.h"
 #include "platform/json/JsonRecord.h"
 #include "server/admin/AdminCommands.h"
 #include "server/core/Economy.h"
@@ -207,9 +207,8 @@ TEST_F(AdminCommandsTest, CompleteOfferRefusesBadInputAndChangesNothing) {
 TEST_F(AdminCommandsTest, RevokeOfferAddsARevocationRowAndTakesTheCoinsBackOnce) {
     Account ann = Register();
     accounts::User start = UserOf(ann);
-    ASSERT_EQ(AdminOn("complete-offer",
-                      {"--user", ann.userId, "--offer", "9001", "--payout", "500", "--provider", "AdGem", "--name",
-                       "Dragonforge"})
+    ASSERT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "9001", "--payout", "500", "--provider",
+                                         "AdGem", "--name", "Dragonforge"})
                   .status,
               0);
     ledger::Stored credit = *OfferTransaction(ann, "9001");
@@ -312,8 +311,8 @@ TEST_F(AdminCommandsTest, RevokeOfferRefusesWhatWasNeverCredited) {
 // server that is running.
 TEST_F(AdminCommandsTest, GenerateOffersChangesTheFeedsOfARunningServer) {
     auto ayetOffers = [&]() -> std::size_t {
-        auto answer = Get("/offers/live/get/" + settings.providers.ayet_placement_id + "?apiKey=" +
-                          settings.providers.ayet_api_key);
+        auto answer = Get("/offers/live/get/" + settings.providers.ayet_placement_id +
+                          "?apiKey=" + settings.providers.ayet_api_key);
         EXPECT_TRUE(answer && answer->status == 200);
         auto root = json::ReadObject<AyetFeed::Root>(answer ? answer->body : "");
         EXPECT_TRUE(root);

@@ -37,7 +37,9 @@ struct Feed {
     std::vector<Seen> offers;
 };
 
-std::string Text(double value) { return fmt::format("{}", value); }
+std::string Text(double value) {
+    return fmt::format("{}", value);
+}
 
 class GeneratedFeedTest : public ServerFixture {
 protected:
@@ -133,8 +135,8 @@ public:
         if (!root) return feed;
         feed.read = true;
         for (const auto& s : root->surveys)
-            feed.offers.push_back({std::to_string(s.survey_id), "", std::to_string(s.survey_cpa), "", "",
-                                   s.survey_link});
+            feed.offers.push_back(
+                {std::to_string(s.survey_id), "", std::to_string(s.survey_cpa), "", "", s.survey_link});
         return feed;
     }
 
@@ -157,7 +159,9 @@ struct ProviderCase {
     bool hasCountries;  // the feed lists each offer's countries
 };
 
-void PrintTo(const ProviderCase& c, std::ostream* os) { *os << c.provider << " (" << c.country << ")"; }
+void PrintTo(const ProviderCase& c, std::ostream* os) {
+    *os << c.provider << " (" << c.country << ")";
+}
 
 class GeneratedProviderFeedTest : public GeneratedFeedTest, public ::testing::WithParamInterface<ProviderCase> {};
 
