@@ -89,13 +89,12 @@ void ServeAdgem(ServerContext& ctx, const RouteRequest& request, RouteResponse& 
     if (!generated)
         return AnswerFeed(ctx, response, kFeed, 500, ErrorBody("Internal error"), "application/json",
                           generated.error().message);
-    std::string list = JoinItems(
-        JoinObjects(*offers, [&](const CatalogueOffer& offer, std::size_t) { return OfferJson(ctx, offer, player); }),
-        ReplaceAll((*generated)->objects, kPlayerPlaceholder, player));
+    std::string catalogue =
+        JoinObjects(*offers, [&](const CatalogueOffer& offer, std::size_t) { return OfferJson(ctx, offer, player); });
     wire::AdgemWall wall{"Quillmark Rewards", "Complete offers to earn Coins.", "Coins", 1000, "#5B2EFF"};
     // The offers sit in the first element of the outer "data", beside the wall.
-    std::string body =
-        fmt::format(R"({{"status":"success","data":[{{"wall":{},"data":[{}]}}]}})", json::WriteObject(wall), list);
+    std::string head = fmt::format(R"({{"status":"success","data":[{{"wall":{},"data":[)", json::WriteObject(wall));
+    std::string body = FeedBody(head, catalogue, **generated, "]}]}", kPlayerPlaceholder, player);
     AnswerFeed(ctx, response, kFeed, 200, std::move(body), "application/json",
                fmt::format("{} offers", offers->size() + (*generated)->offers));
 }

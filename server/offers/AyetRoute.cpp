@@ -83,10 +83,10 @@ void ServeAyet(ServerContext& ctx, const RouteRequest& request, RouteResponse& r
     OfferWriter write = [&ctx](const CatalogueOffer& offer, std::size_t index) {
         return json::WriteObject(ToWire(ctx, offer, static_cast<std::int32_t>(index) + 1));
     };
-    std::string list = JoinItems(JoinObjects(*offers, write), (*generated)->objects);
     std::size_t count = offers->size() + (*generated)->offers;
     // Written as the root record's members are: status, num_offers, offers.
-    std::string body = fmt::format(R"({{"status":"success","num_offers":{},"offers":[{}]}})", Clamp32(count), list);
+    std::string head = fmt::format(R"({{"status":"success","num_offers":{},"offers":[)", Clamp32(count));
+    std::string body = FeedBody(head, JoinObjects(*offers, write), **generated, "]}");
     AnswerFeed(ctx, response, kFeed, 200, std::move(body), "application/json", fmt::format("{} offers", count));
 }
 

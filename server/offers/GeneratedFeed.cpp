@@ -52,10 +52,22 @@ std::string JoinObjects(const std::vector<CatalogueOffer>& offers, const OfferWr
     return out;
 }
 
-std::string JoinItems(std::string first, std::string_view second) {
-    if (!first.empty() && !second.empty()) first += ',';
-    first += second;
-    return first;
+std::string FeedBody(std::string_view head, std::string_view catalogue, const FeedText& generated,
+                     std::string_view tail, std::string_view placeholder, std::string_view value) {
+    // Each generated offer holds the placeholder once; a wrong guess only costs a reallocation.
+    std::size_t growth = value.size() > placeholder.size() ? value.size() - placeholder.size() : 0;
+    std::string body;
+    body.reserve(head.size() + catalogue.size() + 1 + generated.objects.size() + generated.offers * growth +
+                 tail.size());
+    body += head;
+    body += catalogue;
+    if (!catalogue.empty() && !generated.objects.empty()) body += ',';
+    if (placeholder.empty())
+        body += generated.objects;
+    else
+        AppendReplaced(body, generated.objects, placeholder, value);
+    body += tail;
+    return body;
 }
 
 }  // namespace offers

@@ -31,7 +31,11 @@ Result<std::shared_ptr<const FeedText>> GeneratedFeed(ServerContext& ctx, db::Co
 // The offers written one after the other, joined by ",".
 std::string JoinObjects(const std::vector<CatalogueOffer>& offers, const OfferWriter& write);
 
-// Two lists of joined JSON items as one: "a,b" and "c" -> "a,b,c".
-std::string JoinItems(std::string first, std::string_view second);
+// A feed's answer, made with one allocation (feeds of thousands are
+// megabytes, and every extra copy is paid in fresh pages): `head`, the
+// catalogue's objects, then the generated ones with each `placeholder` in
+// them replaced by `value`, then `tail`.
+std::string FeedBody(std::string_view head, std::string_view catalogue, const FeedText& generated,
+                     std::string_view tail, std::string_view placeholder = {}, std::string_view value = {});
 
 }  // namespace offers

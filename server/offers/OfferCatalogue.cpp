@@ -139,21 +139,27 @@ std::int32_t IdValue(std::string_view text) {
 }
 
 std::string ReplaceAll(std::string text, std::string_view placeholder, std::string_view value) {
-    if (placeholder.empty()) return text;
-    std::size_t at = text.find(placeholder);
-    if (at == std::string::npos) return text;
-    // One pass into a new text: a feed of thousands of offers holds as many
-    // placeholders, and replacing in place would move its tail each time.
+    if (placeholder.empty() || text.find(placeholder) == std::string::npos) return text;
     std::string out;
     out.reserve(text.size());
+    AppendReplaced(out, text, placeholder, value);
+    return out;
+}
+
+void AppendReplaced(std::string& out, std::string_view text, std::string_view placeholder, std::string_view value) {
+    if (placeholder.empty()) {
+        out += text;
+        return;
+    }
+    // One pass: a feed of thousands of offers holds as many placeholders, and
+    // replacing in place would move its tail each time.
     std::size_t from = 0;
-    for (; at != std::string::npos; at = text.find(placeholder, from)) {
-        out.append(text, from, at - from);
+    for (std::size_t at = text.find(placeholder); at != std::string_view::npos; at = text.find(placeholder, from)) {
+        out.append(text.substr(from, at - from));
         out += value;
         from = at + placeholder.size();
     }
-    out.append(text, from, std::string::npos);
-    return out;
+    out.append(text.substr(from));
 }
 
 bool IsCountryCode(std::string_view text) {

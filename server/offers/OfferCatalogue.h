@@ -75,6 +75,8 @@ std::int32_t IdValue(std::string_view text);
 
 // Every occurrence of `placeholder` in `text` replaced by `value`.
 std::string ReplaceAll(std::string text, std::string_view placeholder, std::string_view value);
+// The same, appended to `out`.
+void AppendReplaced(std::string& out, std::string_view text, std::string_view placeholder, std::string_view value);
 
 // Two letters, as the client's country codes are.
 bool IsCountryCode(std::string_view text);

@@ -62,7 +62,7 @@ Result<std::string> JsonArray(ServerContext& ctx, db::Connection& db, std::strin
                               const OfferWriter& write) {
     auto generated = GeneratedFeed(ctx, db, provider, country, write);
     if (!generated) return Failure(generated.error());
-    return "[" + JoinItems(JoinObjects(offers, write), (*generated)->objects) + "]";
+    return FeedBody("[", JoinObjects(offers, write), **generated, "]");
 }
 
 bool IsDecimalId(std::string_view text) {

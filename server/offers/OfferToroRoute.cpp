@@ -82,9 +82,9 @@ void ServeOfferToro(ServerContext& ctx, const RouteRequest& request, RouteRespon
     std::size_t count = offers->size() + (*generated)->offers;
     // Written as the root record's members are: query, response (currency_name,
     // offers_count, offers), error.
-    std::string body = fmt::format(
-        R"({{"query":{},"response":{{"currency_name":"Coins","offers_count":{},"offers":[{}]}},"error":""}})",
-        json::WriteObject(echo), Clamp32(count), JoinItems(JoinObjects(*offers, write), (*generated)->objects));
+    std::string head = fmt::format(R"({{"query":{},"response":{{"currency_name":"Coins","offers_count":{},"offers":[)",
+                                   json::WriteObject(echo), Clamp32(count));
+    std::string body = FeedBody(head, JoinObjects(*offers, write), **generated, R"(]},"error":""})");
     AnswerFeed(ctx, response, kFeed, 200, std::move(body), "application/json", fmt::format("{} offers", count));
 }
 

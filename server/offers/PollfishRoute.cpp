@@ -63,11 +63,10 @@ void ServePollfish(ServerContext& ctx, const RouteRequest& request, RouteRespons
     OfferWriter write = [&requestId](const CatalogueOffer& offer, std::size_t) {
         return json::WriteObject(ToWire(offer, requestId));
     };
-    std::string list =
-        JoinItems(JoinObjects(*offers, write), ReplaceAll((*generated)->objects, kRequestPlaceholder, requestId));
     // Written as the root record's members are: surveys, hasDemographics.
-    AnswerFeed(ctx, response, kFeed, 200, fmt::format(R"({{"surveys":[{}],"hasDemographics":false}})", list),
-               "application/json", fmt::format("{} surveys", count));
+    std::string body = FeedBody(R"({"surveys":[)", JoinObjects(*offers, write), **generated,
+                                R"(],"hasDemographics":false})", kRequestPlaceholder, requestId);
+    AnswerFeed(ctx, response, kFeed, 200, std::move(body), "application/json", fmt::format("{} surveys", count));
 }
 
 }  // namespace offers
