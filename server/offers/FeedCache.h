@@ -21,10 +21,12 @@ struct FeedText {
 
 class FeedCache {
 public:
-    explicit FeedCache(std::size_t capacity = 24) : capacity_(capacity) {}
+    // At most `capacity` texts of together at most `capacityBytes`.
+    explicit FeedCache(std::size_t capacity = 24, std::size_t capacityBytes = std::size_t{256} << 20)
+        : capacity_(capacity), capacityBytes_(capacityBytes) {}
 
     // The text under `key`, made by `make` on first use. Once full, the
-    // oldest text is dropped for the new one.
+    // oldest texts are dropped for the new one.
     std::shared_ptr<const FeedText> Get(const std::string& key, const std::function<FeedText()>& make);
 
     // The one cache of this process's feeds.
@@ -32,6 +34,8 @@ public:
 
 private:
     std::size_t capacity_;
+    std::size_t capacityBytes_;
+    std::size_t bytes_ = 0;
     // Held while a text is made, so that a burst of first requests makes it once.
     std::mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<const FeedText>> texts_;
