@@ -39,9 +39,20 @@ Result<LoadedSettings> LoadSettings(const CommandLine& cl) {
     return ParseSettings(ExampleSettingsText(), "settings.example.toml");
 }
 
-int RunScript(const CommandLine& cl, Engine& engine, FrameDriver& frames, Controller& controller) {
-    ScriptHost host{engine, frames, cl.virtualClock.has_value(),
-                    [&controller](std::string_view field) { return controller.FieldText(field); }, std::cout};
+int RunScript(const CommandLine& cl, Engine& engine, FrameDriver& frames, Controller& controller,
+              OpenedAddresses& opened) {
+    // `switch` asks for a page as a navigation button does: the page already
+    // shown is not made again.
+    auto switchPage = [&controller](std::string_view name) {
+        if (name != controller.page) controller.SwitchPage(std::string(name));
+    };
+    ScriptHost host{engine,
+                    frames,
+                    cl.virtualClock.has_value(),
+                    [&controller](std::string_view field) { return controller.FieldText(field); },
+                    std::cout,
+                    switchPage,
+                    &opened};
     ScriptRunner runner(host);
     int failures = 0;
     if (cl.script == "-") {
@@ -91,7 +102,12 @@ int main(int argc, char** argv) {
         virtualClock->FollowTime();
     }
     Clock& clock = virtualClock ? static_cast<Clock&>(*virtualClock) : systemClock;
-    DesktopDevice device(log, settings.app.locale);
+    // Headless runs start no browser; a script, headless or in the window,
+    // can read what was opened.
+    OpenedAddresses opened;
+    DesktopDevice device(log, settings.app.locale,
+                         cl.headless ? DesktopDevice::StartNothing() : DesktopDevice::Launcher{},
+                         cl.script.empty() ? nullptr : &opened);
 
     CurlHttpOptions httpOptions;
     httpOptions.caFile = settings.backend.ca_file;
@@ -112,7 +128,7 @@ int main(int argc, char** argv) {
 
     if (cl.headless) {
         HeadlessDriver driver(engine, virtualClock.get());
-        return RunScript(cl, engine, driver, controller);
+        return RunScript(cl, engine, driver, controller, opened);
     }
 
     WindowOptions options;
@@ -131,7 +147,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (!cl.script.empty()) return RunScript(cl, engine, **window, controller);
+    if (!cl.script.empty()) return RunScript(cl, engine, **window, controller, opened);
     (*window)->RunUntilClosed();
     return 0;
 }

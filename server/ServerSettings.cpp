@@ -76,6 +76,7 @@ const NumberKey kServerNumbers[] = {
     {"login_address_failures", 1, 1'000'000, &ServerSettings::login_address_failures},
     {"login_address_refill_seconds", 1, 86'400, &ServerSettings::login_address_refill_seconds},
     {"session_idle_days", 1, 3650, &ServerSettings::session_idle_days},
+    {"generated_offers", 0, 50'000, &ServerSettings::generated_offers},
 };
 
 bool IsNumberKey(std::string_view name) {

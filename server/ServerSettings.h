@@ -69,6 +69,9 @@ struct ServerSettings {
     int login_address_refill_seconds = 1;
     // A session not used for this long is refused and removed.
     int session_idle_days = 30;
+    // Made-up offers each provider feed serves after its catalogue (0 to
+    // 50000), the same for the same count; `admin generate-offers` overrides it.
+    int generated_offers = 0;
     EconomySettings economy;
     struct Providers {
         std::string adgem_app_id;

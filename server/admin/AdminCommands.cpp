@@ -14,6 +14,7 @@
 #include "server/admin/LineText.h"
 #include "server/admin/OfferCommands.h"
 #include "server/core/Economy.h"
+#include "server/offers/GeneratedOffers.h"
 #include "server/rewards/PromoCodes.h"
 
 namespace {
@@ -68,10 +69,20 @@ Result<std::string> SetEconomyValue(db::Connection& db, const std::string& key, 
     return fmt::format("{} is now {}", key, *value);
 }
 
+Result<std::string> GenerateOffers(db::Connection& db, const std::string& countText) {
+    auto count = admin::ParseAmount(countText, "--count");
+    if (!count) return Failure(count.error());
+    if (*count > offers::kMostGeneratedOffers)
+        return Fail(fmt::format("--count must be at most {}", offers::kMostGeneratedOffers));
+    if (auto set = offers::SetGeneratedCount(db, *count); !set) return Failure(set.error());
+    if (*count == 0) return std::string("no generated offers: the feeds serve the catalogue alone");
+    return fmt::format("each provider feed now serves {} generated offers after its catalogue", *count);
+}
+
 struct Options {
     std::string db, settings;
     admin::OfferCompletion completion;
-    std::string payout, code, coins, key, value;
+    std::string payout, code, coins, key, value, count;
 };
 
 }  // namespace
@@ -100,17 +111,20 @@ int RunAdminCommand(const std::vector<std::string>& arguments, const DatabaseLoc
     CLI::App* promo = withDb(app.add_subcommand("add-promo", "add a promo code or change its worth"));
     promo->add_option("--code", o.code, "the code")->required();
     promo->add_option("--coins", o.coins, "coins it gives")->required();
+    CLI::App* generate =
+        withDb(app.add_subcommand("generate-offers", "serve COUNT made-up offers per provider after the catalogue"));
+    generate->add_option("--count", o.count, "offers per provider; 0: none")->required();
     CLI::App* set = withDb(app.add_subcommand("set", "set an economy value or provider switch"));
     set->add_option("KEY", o.key, "coinValue, enableAdgem, ...")->required();
     set->add_option("VALUE", o.value, "a whole number")->required();
 
     // CLI11 would call an unknown word a missing subcommand.
-    const CLI::App* commands[] = {users, complete, revoke, promo, set};
+    const CLI::App* commands[] = {users, complete, revoke, promo, generate, set};
     bool known = std::any_of(std::begin(commands), std::end(commands),
                              [&](const CLI::App* c) { return !arguments.empty() && c->check_name(arguments.front()); });
     if (!arguments.empty() && !arguments.front().starts_with("-") && !known) {
         err << "quillmark-server admin: unknown subcommand '" << admin::EscapeForLine(arguments.front())
-            << "' (users, complete-offer, revoke-offer, add-promo, set)\n";
+            << "' (users, complete-offer, revoke-offer, add-promo, generate-offers, set)\n";
         return 1;
     }
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -150,9 +164,12 @@ int RunAdminCommand(const std::vector<std::string>& arguments, const DatabaseLoc
             done = admin::CompleteOffer(**db, o.completion, static_cast<std::int64_t>(std::time(nullptr)));
         }
     } else if (revoke->parsed()) {
-        done = admin::RevokeOffer(**db, o.completion.user, o.completion.offerId);
+        done = admin::RevokeOffer(**db, o.completion.user, o.completion.offerId,
+                                  static_cast<std::int64_t>(std::time(nullptr)));
     } else if (promo->parsed()) {
         done = AddPromo(**db, o.code, o.coins);
+    } else if (generate->parsed()) {
+        done = GenerateOffers(**db, o.count);
     } else if (set->parsed()) {
         done = SetEconomyValue(**db, o.key, o.value);
     }

@@ -15,12 +15,17 @@ namespace {
 constexpr const char* kCredited = "1";
 constexpr const char* kRevoked = "2";
 
-Result<std::optional<db::Row>> NewestWithStatus(db::Connection& db, std::int64_t userRow, const std::string& offerId,
-                                                const char* status) {
+// The newest credit or revocation of the offer: its transaction id, payout,
+// status, name and provider. Pending rows ("0") decide nothing here.
+Result<std::optional<db::Row>> NewestSettled(db::Connection& db, std::int64_t userRow, const std::string& offerId) {
     return db.QueryOne(
-        "SELECT transaction_id, payout FROM transactions WHERE user = ?1 AND offer_id = ?2 AND status = ?3 "
-        "ORDER BY id DESC LIMIT 1",
-        {userRow, offerId, std::string(status)});
+        "SELECT transaction_id, payout, status, name, provider FROM transactions "
+        "WHERE user = ?1 AND offer_id = ?2 AND status IN (?3, ?4) ORDER BY id DESC LIMIT 1",
+        {userRow, offerId, std::string(kCredited), std::string(kRevoked)});
+}
+
+bool IsCredit(const std::optional<db::Row>& row) {
+    return row && row->Text(2) == kCredited;
 }
 
 Result<std::int64_t> Balance(db::Connection& db, std::int64_t userRow) {
@@ -47,9 +52,9 @@ Result<std::string> CompleteOffer(db::Connection& db, const OfferCompletion& c, 
     return db.InTransaction<std::string>([&]() -> Result<std::string> {
         auto user = FindAccount(db, c.user);
         if (!user) return Failure(user.error());
-        auto held = NewestWithStatus(db, user->row, c.offerId, kCredited);
+        auto held = NewestSettled(db, user->row, c.offerId);
         if (!held) return Failure(held.error());
-        if (*held)
+        if (IsCredit(*held))
             return Fail(fmt::format("{} already holds a credited transaction {} for offer {}; revoke it first",
                                     user->userId, (*held)->Text(0), c.offerId));
         ledger::Entry entry{
@@ -66,30 +71,30 @@ Result<std::string> CompleteOffer(db::Connection& db, const OfferCompletion& c, 
     });
 }
 
-Result<std::string> RevokeOffer(db::Connection& db, const std::string& who, const std::string& offerId) {
+Result<std::string> RevokeOffer(db::Connection& db, const std::string& who, const std::string& offerId,
+                                std::int64_t now) {
     if (auto ok = CheckText(offerId, "the offer id"); !ok) return Failure(ok.error());
     return db.InTransaction<std::string>([&]() -> Result<std::string> {
         auto user = FindAccount(db, who);
         if (!user) return Failure(user.error());
-        auto credited = NewestWithStatus(db, user->row, offerId, kCredited);
-        if (!credited) return Failure(credited.error());
-        if (!*credited) {
-            auto revoked = NewestWithStatus(db, user->row, offerId, kRevoked);
-            if (!revoked) return Failure(revoked.error());
-            if (*revoked) return Fail(fmt::format("offer {} of {} is already revoked", offerId, user->userId));
-            return Fail(fmt::format("{} holds no credited transaction for offer {}", user->userId, offerId));
-        }
-        std::string transactionId = (*credited)->Text(0);
-        std::int64_t payout = std::max<std::int64_t>((*credited)->Int(1), 0);
-        auto moved = ledger::Settle(db, user->row, transactionId, kRevoked, -payout);
-        if (!moved) return Failure(moved.error());
+        auto newest = NewestSettled(db, user->row, offerId);
+        if (!newest) return Failure(newest.error());
+        if (!*newest) return Fail(fmt::format("{} holds no credited transaction for offer {}", user->userId, offerId));
+        if (!IsCredit(*newest)) return Fail(fmt::format("offer {} of {} is already revoked", offerId, user->userId));
+        const db::Row& credited = **newest;
+        std::string creditId = credited.Text(0);
+        std::int64_t payout = std::max<std::int64_t>(credited.Int(1), 0);
+        ledger::Entry revocation{credited.Text(3), credited.Text(4), "", offerId, 0, kRevoked, now};
+        auto taken = ledger::TakeBack(db, user->row, payout, std::move(revocation));
+        if (!taken) return Failure(taken.error());
         auto balance = Balance(db, user->row);
         if (!balance) return Failure(balance.error());
-        std::int64_t taken = -*moved;
-        std::string shortfall =
-            taken < payout ? fmt::format(" ({} coins were already spent)", payout - taken) : std::string();
-        return fmt::format("revoked offer {} of {} (transaction {}): took back {} of {} coins{}; balance {} coins",
-                           offerId, user->userId, transactionId, taken, payout, shortfall, *balance);
+        std::string shortfall = taken->coins < payout
+                                    ? fmt::format(" ({} coins were already spent)", payout - taken->coins)
+                                    : std::string();
+        return fmt::format(
+            "revoked offer {} of {} (transaction {}, revoked by {}): took back {} of {} coins{}; balance {} coins",
+            offerId, user->userId, creditId, taken->transactionId, taken->coins, payout, shortfall, *balance);
     });
 }
 

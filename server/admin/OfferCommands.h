@@ -21,12 +21,18 @@ struct OfferCompletion {
 };
 
 // Credits the payout with a transaction of status "1" naming the offer, and
-// grants the chest. An offer the account holds a credited transaction for is
-// refused: revoke-offer names a transaction by account and offer.
+// grants the chest. An offer whose newest credit the account still holds
+// (not followed by a revocation) is refused: revoke-offer names a
+// transaction by account and offer. Once revoked, an offer may be credited
+// anew.
 Result<std::string> CompleteOffer(db::Connection& db, const OfferCompletion& completion, std::int64_t now);
 
-// Marks the account's credited transaction of the offer revoked ("2") and
-// takes its coins back as far as the balance holds them.
-Result<std::string> RevokeOffer(db::Connection& db, const std::string& user, const std::string& offerId);
+// Revokes the account's newest credit of the offer with a new transaction
+// of status "2" naming the same offer, dated `now`, whose payout is minus
+// the coins taken back (as far as the balance holds them). The credited row
+// stays as it was, so the revocation reaches the app as a new row, like any
+// other; an offer already revoked is refused.
+Result<std::string> RevokeOffer(db::Connection& db, const std::string& user, const std::string& offerId,
+                                std::int64_t now);
 
 }  // namespace admin

@@ -1,5 +1,7 @@
 #include "server/core/Ledger.h"
 
+#include <algorithm>
+
 #include "core/records/OfferClass.h"
 #include "platform/json/JsonRecord.h"
 #include "server/core/Random.h"
@@ -65,6 +67,21 @@ Result<std::int64_t> Settle(db::Connection& db, std::int64_t userRow, const std:
     if (!marked) return Failure(marked.error());
     if (db.Changes() != 1) return Fail("no such transaction");
     return moved;
+}
+
+Result<TakenBack> TakeBack(db::Connection& db, std::int64_t userRow, std::int64_t coins, Entry entry) {
+    if (coins < 0) return Fail("coins taken back cannot be negative");
+    auto balance = db.QueryOne("SELECT coins FROM users WHERE id = ?1", {userRow});
+    if (!balance) return Failure(balance.error());
+    if (!*balance) return Fail("no such account");
+    std::int64_t taken = std::min(coins, std::max<std::int64_t>((*balance)->Int(0), 0));
+    auto updated = db.Execute("UPDATE users SET coins = coins - ?2, coins_earned = coins_earned - ?2 WHERE id = ?1",
+                              {userRow, taken});
+    if (!updated) return Failure(updated.error());
+    entry.payout = -taken;
+    auto inserted = Insert(db, userRow, entry);
+    if (!inserted) return Failure(inserted.error());
+    return TakenBack{taken, std::move(*inserted)};
 }
 
 Result<std::vector<Stored>> ForUser(db::Connection& db, std::int64_t userRow, std::int64_t limit) {

@@ -42,6 +42,15 @@ Result<std::string> Record(db::Connection& db, std::int64_t userRow, Entry entry
 Result<std::int64_t> Settle(db::Connection& db, std::int64_t userRow, const std::string& transactionId,
                             std::string status, std::int64_t coins);
 
+// Takes back up to `coins` (0 or more) of what was credited: as much as the
+// balance holds, from the balance and from coinsEarned, and records the entry
+// with payout minus what was taken.
+struct TakenBack {
+    std::int64_t coins = 0;
+    std::string transactionId;  // the entry's
+};
+Result<TakenBack> TakeBack(db::Connection& db, std::int64_t userRow, std::int64_t coins, Entry entry);
+
 struct Stored {
     std::int64_t row = 0;
     Entry entry;

@@ -4,6 +4,7 @@
 #include "platform/json/JsonRecord.h"
 #include "server/offers/FeedQuery.h"
 #include "server/offers/FeedRoutes.h"
+#include "server/offers/GeneratedFeed.h"
 #include "server/offers/OfferCatalogue.h"
 #include "server/offers/OfferSchema.h"
 
@@ -13,6 +14,8 @@ namespace {
 constexpr std::string_view kFeed = "ayeT-Studios";
 constexpr std::string_view kPlacementPath = "/offers/live/get/";
 constexpr const char* kListed = "2024-05-02 09:30:00";
+// Generated offers rank after every catalogue offer.
+constexpr std::int32_t kGeneratedPriority = 1000;
 
 std::string ErrorBody(std::string_view message) {
     return fmt::format(R"({{"status":"error","message":"{}"}})", message);
@@ -71,13 +74,20 @@ void ServeAyet(ServerContext& ctx, const RouteRequest& request, RouteResponse& r
     if (!offers)
         return AnswerFeed(ctx, response, kFeed, 500, ErrorBody("Internal error"), "application/json",
                           offers.error().message);
-    AyetFeed::Root root;
-    root.status = "success";
-    std::int32_t priority = 0;
-    for (const CatalogueOffer& offer : *offers) root.offers.push_back(ToWire(ctx, offer, ++priority));
-    root.num_offers = static_cast<std::int32_t>(root.offers.size());
-    AnswerFeed(ctx, response, kFeed, 200, json::WriteObject(root), "application/json",
-               fmt::format("{} offers", root.num_offers));
+    auto generated = GeneratedFeed(ctx, *db, kAyet, {}, [&ctx](const CatalogueOffer& offer, std::size_t index) {
+        return json::WriteObject(ToWire(ctx, offer, kGeneratedPriority + static_cast<std::int32_t>(index)));
+    });
+    if (!generated)
+        return AnswerFeed(ctx, response, kFeed, 500, ErrorBody("Internal error"), "application/json",
+                          generated.error().message);
+    OfferWriter write = [&ctx](const CatalogueOffer& offer, std::size_t index) {
+        return json::WriteObject(ToWire(ctx, offer, static_cast<std::int32_t>(index) + 1));
+    };
+    std::size_t count = offers->size() + (*generated)->offers;
+    // Written as the root record's members are: status, num_offers, offers.
+    std::string head = fmt::format(R"({{"status":"success","num_offers":{},"offers":[)", Clamp32(count));
+    std::string body = FeedBody(head, JoinObjects(*offers, write), **generated, "]}");
+    AnswerFeed(ctx, response, kFeed, 200, std::move(body), "application/json", fmt::format("{} offers", count));
 }
 
 }  // namespace offers

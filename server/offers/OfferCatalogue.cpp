@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/json/JsonRecord.h"
@@ -126,7 +127,7 @@ std::string AsJsonNumbers(std::string text, std::initializer_list<std::string_vi
 double DecimalValue(std::string_view text) {
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;
     return value;
 }
 
@@ -138,11 +139,27 @@ std::int32_t IdValue(std::string_view text) {
 }
 
 std::string ReplaceAll(std::string text, std::string_view placeholder, std::string_view value) {
-    if (placeholder.empty()) return text;
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-    return text;
+    if (placeholder.empty() || text.find(placeholder) == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    AppendReplaced(out, text, placeholder, value);
+    return out;
+}
+
+void AppendReplaced(std::string& out, std::string_view text, std::string_view placeholder, std::string_view value) {
+    if (placeholder.empty()) {
+        out += text;
+        return;
+    }
+    // One pass: a feed of thousands of offers holds as many placeholders, and
+    // replacing in place would move its tail each time.
+    std::size_t from = 0;
+    for (std::size_t at = text.find(placeholder); at != std::string_view::npos; at = text.find(placeholder, from)) {
+        out.append(text.substr(from, at - from));
+        out += value;
+        from = at + placeholder.size();
+    }
+    out.append(text.substr(from));
 }
 
 bool IsCountryCode(std::string_view text) {

@@ -34,6 +34,9 @@ struct CatalogueOffer {
     std::int64_t incidence = 0;
     std::int64_t cap = 0;
     bool numeric = false;  // money members as JSON numbers
+    // Not empty: sent as it is where the feed's payout (or amount) is a text,
+    // whether it is a number or not.
+    std::string payoutText;
 };
 
 // The offers of `provider` in catalogue order; with a country code, only
@@ -64,7 +67,7 @@ std::string NumberText(double value);
 // forms. A value that is not a number text stays a text.
 std::string AsJsonNumbers(std::string text, std::initializer_list<std::string_view> members);
 
-// A decimal text as a number; 0 when it is not one.
+// A decimal text as a finite number; 0 when it is not one ("NaN" included).
 double DecimalValue(std::string_view text);
 
 // A decimal text as a 32-bit integer; 0 when it is not one.
@@ -72,6 +75,8 @@ std::int32_t IdValue(std::string_view text);
 
 // Every occurrence of `placeholder` in `text` replaced by `value`.
 std::string ReplaceAll(std::string text, std::string_view placeholder, std::string_view value);
+// The same, appended to `out`.
+void AppendReplaced(std::string& out, std::string_view text, std::string_view placeholder, std::string_view value);
 
 // Two letters, as the client's country codes are.
 bool IsCountryCode(std::string_view text);

@@ -9,6 +9,8 @@
 #include "platform/json/JsonRecord.h"
 #include "server/ServerLog.h"
 #include "server/core/Requests.h"
+#include "server/offers/GeneratedFeed.h"
+#include "server/offers/GeneratedOffers.h"
 #include "server/offers/OfferCatalogue.h"
 #include "server/offers/OfferSchema.h"
 
@@ -30,7 +32,7 @@ std::string AdgateJson(const ServerContext& ctx, const CatalogueOffer& o) {
     offer.requirements = o.requirements;
     offer.icon = PictureLink(ctx, o.icon);
     offer.epc = o.epc;
-    offer.payout = Dollars(o.payoutCents);
+    offer.payout = o.payoutText.empty() ? Dollars(o.payoutCents) : o.payoutText;
     offer.click_url = o.clickUrl;
     if (!o.numeric) return json::WriteObject(offer);
     offer.epc = NumberText(DecimalValue(o.epc));
@@ -44,7 +46,7 @@ std::string ZelvoraJson(const ServerContext& ctx, const CatalogueOffer& o) {
     offer.anchor = o.title;
     offer.requirements = o.requirements;
     offer.icon = PictureLink(ctx, o.icon);
-    offer.payout = Dollars(o.payoutCents);
+    offer.payout = o.payoutText.empty() ? Dollars(o.payoutCents) : o.payoutText;
     offer.click_url = o.clickUrl;
     // The start of an offer is registered through this server's own endpoint.
     offer.handler_url = ctx.publicUrl + "/Authenticate";
@@ -54,15 +56,13 @@ std::string ZelvoraJson(const ServerContext& ctx, const CatalogueOffer& o) {
     return AsJsonNumbers(json::WriteObject(offer), {"payout"});
 }
 
-template <class Writer>
-std::string JsonArray(const std::vector<CatalogueOffer>& offers, Writer write) {
-    std::string out = "[";
-    for (const CatalogueOffer& offer : offers) {
-        if (out.size() > 1) out += ',';
-        out += write(offer);
-    }
-    out += ']';
-    return out;
+// The catalogue's offers, then the generated ones, as one JSON array.
+Result<std::string> JsonArray(ServerContext& ctx, db::Connection& db, std::string_view provider,
+                              std::string_view country, const std::vector<CatalogueOffer>& offers,
+                              const OfferWriter& write) {
+    auto generated = GeneratedFeed(ctx, db, provider, country, write);
+    if (!generated) return Failure(generated.error());
+    return FeedBody("[", JoinObjects(offers, write), **generated, "]");
 }
 
 bool IsDecimalId(std::string_view text) {
@@ -78,17 +78,21 @@ Result<Reply> GetAdgatemediaOffers(ServerContext& ctx, const IntentCall& call) {
     auto db = ctx.pool.Acquire();
     auto offers = OffersOf(*db, kAdgatemedia, country);
     if (!offers) return Failure(offers.error());
+    auto list = JsonArray(ctx, *db, kAdgatemedia, country, *offers,
+                          [&ctx](const CatalogueOffer& o, std::size_t) { return AdgateJson(ctx, o); });
+    if (!list) return Failure(list.error());
     // The client reads the list from the text of `data`.
-    return Reply::Text(kAdgatemediaOffersReceived,
-                       JsonArray(*offers, [&](const CatalogueOffer& o) { return AdgateJson(ctx, o); }));
+    return Reply::Text(kAdgatemediaOffersReceived, std::move(*list));
 }
 
 Result<Reply> GetZelvoraOffers(ServerContext& ctx, const IntentCall&) {
     auto db = ctx.pool.Acquire();
     auto offers = OffersOf(*db, kZelvora);
     if (!offers) return Failure(offers.error());
-    return Reply::Json(kZelvoraOffersReceived,
-                       JsonArray(*offers, [&](const CatalogueOffer& o) { return ZelvoraJson(ctx, o); }));
+    auto list = JsonArray(ctx, *db, kZelvora, {}, *offers,
+                          [&ctx](const CatalogueOffer& o, std::size_t) { return ZelvoraJson(ctx, o); });
+    if (!list) return Failure(list.error());
+    return Reply::Json(kZelvoraOffersReceived, std::move(*list));
 }
 
 Result<Reply> ZelvoraConversionAppend(ServerContext& ctx, const IntentCall& call) {
@@ -101,7 +105,11 @@ Result<Reply> ZelvoraConversionAppend(ServerContext& ctx, const IntentCall& call
     auto db = ctx.pool.Acquire();
     auto offer = FindOffer(*db, kZelvora, offerId);
     if (!offer) return Failure(offer.error());
-    if (!*offer) return Refuse(ctx, call, "no such offer");
+    if (!*offer) {
+        auto generated = GeneratedCount(*db, ctx.settings);
+        if (!generated) return Failure(generated.error());
+        if (!FindGeneratedOffer(kZelvora, offerId, *generated)) return Refuse(ctx, call, "no such offer");
+    }
     std::int64_t userRow = call.user->row;
     std::int64_t now = ctx.now();
 
@@ -111,9 +119,8 @@ Result<Reply> ZelvoraConversionAppend(ServerContext& ctx, const IntentCall& call
         if (!held) return Failure(held.error());
         if (*held) return false;
         // Only the start is kept, no history row: the app already lists the
-        // offer as not completed, and its My Offers status follows the oldest
-        // transaction naming the offer, which a pending row would pin at "0"
-        // after the completion arrived.
+        // offer as not completed, and the history shows what was credited
+        // or revoked, not what was begun.
         auto inserted = db->Execute(
             "INSERT INTO offer_starts (user, provider, offer_id, gaid, started_at) VALUES (?1, ?2, ?3, ?4, ?5)",
             {userRow, std::string(kZelvora), offerId, gaid, now});

@@ -6,6 +6,8 @@ namespace offers {
 // steps and is a decimal text. `numeric` marks offers whose feed writes its
 // money members as JSON numbers even where the client's record reads a text,
 // as some providers do. Pictures are paths on this server ("/img/...").
+// `generated_offers` holds at most one row: the count of generated offers per
+// provider set by the admin command, which overrides the settings' count.
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS offer_catalogue (
     id INTEGER PRIMARY KEY,
@@ -38,6 +40,10 @@ CREATE TABLE IF NOT EXISTS offer_starts (
     gaid TEXT NOT NULL,
     started_at INTEGER NOT NULL,
     PRIMARY KEY (user, provider, offer_id)
+);
+CREATE TABLE IF NOT EXISTS generated_offers (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    count INTEGER NOT NULL CHECK (count >= 0)
 );
 )sql";
 

@@ -1,6 +1,6 @@
 #pragma once
-// The offers module's tables: the demo catalogue every feed answers from, and
-// the starts of own-feed offers.
+// The offers module's tables: the demo catalogue every feed answers from, the
+// starts of own-feed offers and the count of generated offers.
 
 namespace offers {
 

@@ -4,6 +4,7 @@
 #include "platform/json/JsonRecord.h"
 #include "server/offers/FeedQuery.h"
 #include "server/offers/FeedRoutes.h"
+#include "server/offers/GeneratedFeed.h"
 #include "server/offers/OfferCatalogue.h"
 #include "server/offers/OfferSchema.h"
 
@@ -70,13 +71,21 @@ void ServeOfferToro(ServerContext& ctx, const RouteRequest& request, RouteRespon
     if (!offers)
         return AnswerFeed(ctx, response, kFeed, 500, ErrorBody("Internal error"), "application/json",
                           offers.error().message);
-    OfferToroFeed::Root root;
-    root.query = {query->Text("pubid"), IdValue(query->Text("appid")), country, query->Text("platform")};
-    root.response.currency_name = "Coins";
-    for (const CatalogueOffer& offer : *offers) root.response.offers.push_back(ToWire(ctx, offer));
-    root.response.offers_count = static_cast<std::int32_t>(root.response.offers.size());
-    AnswerFeed(ctx, response, kFeed, 200, json::WriteObject(root), "application/json",
-               fmt::format("{} offers", root.response.offers_count));
+    OfferWriter write = [&ctx](const CatalogueOffer& offer, std::size_t) {
+        return json::WriteObject(ToWire(ctx, offer));
+    };
+    auto generated = GeneratedFeed(ctx, *db, kOfferToro, country, write);
+    if (!generated)
+        return AnswerFeed(ctx, response, kFeed, 500, ErrorBody("Internal error"), "application/json",
+                          generated.error().message);
+    OfferToroFeed::Query echo{query->Text("pubid"), IdValue(query->Text("appid")), country, query->Text("platform")};
+    std::size_t count = offers->size() + (*generated)->offers;
+    // Written as the root record's members are: query, response (currency_name,
+    // offers_count, offers), error.
+    std::string head = fmt::format(R"({{"query":{},"response":{{"currency_name":"Coins","offers_count":{},"offers":[)",
+                                   json::WriteObject(echo), Clamp32(count));
+    std::string body = FeedBody(head, JoinObjects(*offers, write), **generated, R"(]},"error":""})");
+    AnswerFeed(ctx, response, kFeed, 200, std::move(body), "application/json", fmt::format("{} offers", count));
 }
 
 }  // namespace offers

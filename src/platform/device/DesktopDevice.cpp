@@ -40,8 +40,8 @@ std::string SchemeOf(std::string_view url) {
 
 }  // namespace
 
-DesktopDevice::DesktopDevice(Log& log, std::string localeOverride, Launcher launcher)
-    : log_(log), locale_(std::move(localeOverride)), launcher_(std::move(launcher)) {
+DesktopDevice::DesktopDevice(Log& log, std::string localeOverride, Launcher launcher, OpenedAddresses* opened)
+    : log_(log), locale_(std::move(localeOverride)), launcher_(std::move(launcher)), opened_(opened) {
     if (locale_.empty()) locale_ = LocaleFromEnvironment([](const char* name) { return std::getenv(name); });
     if (!launcher_) launcher_ = [&log](const std::vector<std::string>& argv) { return SpawnDetached(argv, log); };
 }
@@ -86,7 +86,12 @@ bool DesktopDevice::OpenUrl(std::string_view url) {
         return false;
     }
     log_.Debug(fmt::format("OpenUrl: opened a {} address", scheme));
+    if (opened_) opened_->Add(std::string(url));
     return true;
+}
+
+DesktopDevice::Launcher DesktopDevice::StartNothing() {
+    return [](const std::vector<std::string>&) { return true; };
 }
 
 bool DesktopDevice::SpawnDetached(const std::vector<std::string>& argv, Log& log) {

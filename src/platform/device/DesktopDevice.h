@@ -1,6 +1,7 @@
 #pragma once
 // Device services of a Linux desktop: the locale from the settings or the
-// environment, addresses opened with xdg-open, no advertising id.
+// environment, addresses opened with xdg-open (headless: with nothing, only
+// recorded), no advertising id.
 
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/device/Device.h"
+#include "platform/device/OpenedAddresses.h"
 #include "platform/log/Log.h"
 
 class DesktopDevice final : public Device {
@@ -17,8 +19,9 @@ public:
     using EnvLookup = std::function<const char*(const char*)>;
 
     // An empty localeOverride means "from the environment". An empty launcher
-    // means SpawnDetached.
-    DesktopDevice(Log& log, std::string localeOverride, Launcher launcher = {});
+    // means SpawnDetached. Every address opened is also added to `opened`,
+    // when given.
+    DesktopDevice(Log& log, std::string localeOverride, Launcher launcher = {}, OpenedAddresses* opened = nullptr);
 
     std::string Locale() const override { return locale_; }
     // Only http, https and mailto addresses without spaces or control
@@ -38,8 +41,13 @@ public:
     // lingers as a zombie and no frame waits for it.
     static bool SpawnDetached(const std::vector<std::string>& argv, Log& log);
 
+    // Starts nothing and succeeds: headless runs never start a browser, and
+    // with `opened` they keep what the address rules let through.
+    static Launcher StartNothing();
+
 private:
     Log& log_;
     std::string locale_;
     Launcher launcher_;
+    OpenedAddresses* opened_;
 };

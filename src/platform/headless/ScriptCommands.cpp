@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/device/OpenedAddresses.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/FrameDriver.h"
 #include "platform/headless/NodeText.h"
@@ -71,6 +72,8 @@ Result<void> ScriptCommands::Run(ScriptCommand& command) {
         Entry{"state",           "state FIELD",             &ScriptCommands::State},
         Entry{"dump",            "dump [PATH]",             &ScriptCommands::Dump},
         Entry{"screenshot",      "screenshot PNG",          &ScriptCommands::Screenshot},
+        Entry{"switch",          "switch PAGE",             &ScriptCommands::Switch},
+        Entry{"opened",          "opened",                  &ScriptCommands::Opened},
         Entry{"expect page",     "expect page NAME",        &ScriptCommands::ExpectPage},
         Entry{"expect text",     "expect text PATH TEXT",   &ScriptCommands::ExpectText},
         Entry{"expect visible",  "expect visible PATH",     &ScriptCommands::ExpectVisible},
@@ -78,6 +81,7 @@ Result<void> ScriptCommands::Run(ScriptCommand& command) {
         Entry{"expect usable",   "expect usable PATH",      &ScriptCommands::ExpectUsable},
         Entry{"expect unusable", "expect unusable PATH",    &ScriptCommands::ExpectUnusable},
         Entry{"expect state",    "expect state FIELD VALUE", &ScriptCommands::ExpectState},
+        Entry{"expect opened",   "expect opened ADDRESS",   &ScriptCommands::ExpectOpened},
     };
     // clang-format on
     for (const Entry& e : kCommands) {
@@ -258,6 +262,17 @@ Result<void> ScriptCommands::Back(ScriptCommand& c) {
     return {};
 }
 
+Result<void> ScriptCommands::Switch(ScriptCommand& c) {
+    auto page = Word(c);
+    if (!page) return std::unexpected(page.error());
+    if (auto end = End(c); !end) return end;
+    if (!host_.switchPage) return Fail("no router here");
+    // As a button press: after the creation steps of the last frame's components.
+    host_.engine.RunPendingStarts();
+    host_.switchPage(*page);
+    return {};
+}
+
 // --- reading -----------------------------------------------------------------
 
 Result<void> ScriptCommands::Page(ScriptCommand& c) {
@@ -297,6 +312,15 @@ Result<void> ScriptCommands::Screenshot(ScriptCommand& c) {
     if (!file) return std::unexpected(file.error());
     if (auto end = End(c); !end) return end;
     return host_.frames.Screenshot(*file);
+}
+
+Result<void> ScriptCommands::Opened(ScriptCommand& c) {
+    if (auto end = End(c); !end) return end;
+    if (!host_.opened) return Fail("nothing records opened addresses here");
+    std::vector<std::string> opened = host_.opened->TakeNew();
+    if (opened.empty()) Print("opened none");
+    for (const std::string& url : opened) Print(fmt::format("opened {}", url));
+    return {};
 }
 
 // --- expectations ------------------------------------------------------------
@@ -364,5 +388,16 @@ Result<void> ScriptCommands::ExpectState(ScriptCommand& c) {
     auto value = ReadField(*field);
     if (!value) return std::unexpected(value.error());
     if (*value != wanted) return Fail(fmt::format("state {} is \"{}\"", *field, *value));
+    return {};
+}
+
+Result<void> ScriptCommands::ExpectOpened(ScriptCommand& c) {
+    auto wanted = Word(c);
+    if (!wanted) return std::unexpected(wanted.error());
+    if (auto end = End(c); !end) return end;
+    if (!host_.opened) return Fail("nothing records opened addresses here");
+    const auto& last = host_.opened->Last();
+    if (!last) return Fail("nothing was opened");
+    if (*last != *wanted) return Fail(fmt::format("last opened \"{}\"", *last));
     return {};
 }

@@ -16,8 +16,15 @@
 //   state FIELD                prints "state FIELD VALUE"; never the token
 //   dump [PATH]                the scene, or the subtree at PATH, as one line of JSON
 //   screenshot PNG             what is on screen (in the window only)
+//   switch PAGE                asks the router for PAGE as a navigation button
+//                              does; its refusals (a provider switched off, an
+//                              unknown name) are the router's, not failures
+//   opened                     prints "opened ADDRESS" for each address the
+//                              device opened since the previous `opened`, or
+//                              "opened none"
 //   expect page NAME | text PATH TEXT | visible PATH | hidden PATH |
-//          usable PATH | unusable PATH | state FIELD VALUE
+//          usable PATH | unusable PATH | state FIELD VALUE |
+//          opened ADDRESS (the address the device opened last)
 // `type`, select and toggle act as a user would, so they fail on a hidden or
 // unusable target like `press`.
 
@@ -50,6 +57,9 @@ private:
     Result<void> State(ScriptCommand& c);
     Result<void> Dump(ScriptCommand& c);
     Result<void> Screenshot(ScriptCommand& c);
+    Result<void> Switch(ScriptCommand& c);
+    Result<void> Opened(ScriptCommand& c);
+    Result<void> ExpectOpened(ScriptCommand& c);
     Result<void> ExpectPage(ScriptCommand& c);
     Result<void> ExpectText(ScriptCommand& c);
     Result<void> ExpectVisible(ScriptCommand& c);

@@ -18,6 +18,7 @@
 
 class Engine;
 class FrameDriver;
+class OpenedAddresses;
 
 struct ScriptHost {
     Engine& engine;
@@ -26,6 +27,11 @@ struct ScriptHost {
     // A controller field as text, by name; nullopt for an unknown field.
     std::function<std::optional<std::string>(std::string_view field)> readState;
     std::ostream& out;
+    // Asks the router for a page by name, as a navigation button does, with
+    // the router's refusals; empty where there is no router.
+    std::function<void(std::string_view page)> switchPage = {};
+    // What the device opened; null where nothing records it.
+    OpenedAddresses* opened = nullptr;
 };
 
 class ScriptRunner {

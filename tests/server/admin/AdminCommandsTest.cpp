@@ -6,8 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/records/OfferClass.h"
+#include "core/records/AyetFeed.h"
 #include "core/records/HomeCanvasData.h"
+#include "core/records/OfferClass.h"
 #include "platform/json/JsonRecord.h"
 #include "server/admin/AdminCommands.h"
 #include "server/core/Economy.h"
@@ -200,27 +201,74 @@ TEST_F(AdminCommandsTest, CompleteOfferRefusesBadInputAndChangesNothing) {
     EXPECT_EQ(TransactionsOf(ann).size(), rows);
 }
 
-TEST_F(AdminCommandsTest, RevokeOfferMarksTheTransactionAndTakesTheCoinsBack) {
+// A revocation is a row of its own: the app's update check brings every
+// row it does not hold yet by transaction id, and a credited row rewritten in
+// place would never reach it again.
+TEST_F(AdminCommandsTest, RevokeOfferAddsARevocationRowAndTakesTheCoinsBackOnce) {
     Account ann = Register();
-    std::int64_t start = UserOf(ann).coins;
-    ASSERT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "9001", "--payout", "500"}).status, 0);
+    accounts::User start = UserOf(ann);
+    ASSERT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "9001", "--payout", "500", "--provider",
+                                         "AdGem", "--name", "Dragonforge"})
+                  .status,
+              0);
+    ledger::Stored credit = *OfferTransaction(ann, "9001");
+    std::int64_t now = std::time(nullptr);
     Outcome run = AdminOn("revoke-offer", {"--user", ann.email, "--offer", "9001"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("took back 500 of 500 coins"), std::string::npos) << run.out;
-    EXPECT_EQ(UserOf(ann).coins, start);
-    auto t = OfferTransaction(ann, "9001");
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->entry.status, "2");
-    EXPECT_EQ(t->entry.payout, 500);  // the row still says what had been credited
+    EXPECT_EQ(UserOf(ann).coins, start.coins);
+    EXPECT_EQ(UserOf(ann).coinsEarned, start.coinsEarned);
 
+    std::vector<ledger::Stored> rows = TransactionsOf(ann);
+    ASSERT_GE(rows.size(), 2u);
+    const ledger::Stored& kept = rows[rows.size() - 2];
+    const ledger::Stored& revocation = rows.back();
+    // The credit stays as it was.
+    EXPECT_EQ(kept.row, credit.row);
+    EXPECT_EQ(kept.entry.transactionId, credit.entry.transactionId);
+    EXPECT_EQ(kept.entry.status, "1");
+    EXPECT_EQ(kept.entry.payout, 500);
+    // The revocation names the same offer under a transaction id of its own.
+    EXPECT_EQ(revocation.entry.offerId, "9001");
+    EXPECT_EQ(revocation.entry.status, "2");
+    EXPECT_EQ(revocation.entry.payout, -500);
+    EXPECT_EQ(revocation.entry.name, "Dragonforge");
+    EXPECT_EQ(revocation.entry.provider, "AdGem");
+    EXPECT_NEAR(revocation.entry.date, now, 5);
+    EXPECT_FALSE(revocation.entry.transactionId.empty());
+    EXPECT_NE(revocation.entry.transactionId, credit.entry.transactionId);
+    EXPECT_NE(run.out.find(revocation.entry.transactionId), std::string::npos) << run.out;
+
+    // The app's next update check carries both rows, the revocation last.
+    Answer check = Send(Intents::Id::CheckUpdates, Intents::CheckUpdates(sv, ann.userId, ann.token));
+    ASSERT_EQ(check.r.code, "updateCheckedTransactions") << check.fetch;
+    auto root = json::ReadObject<HomeCanvasData::Root>(check.r.data);
+    ASSERT_TRUE(root) << check.fetch;
+    auto history = json::ReadArray<OfferClass::Transaction>(root->transactions);
+    ASSERT_TRUE(history && history->size() >= 2u) << root->transactions;
+    EXPECT_EQ(history->back().transactionId, revocation.entry.transactionId);
+    EXPECT_EQ(history->back().status, "2");
+    EXPECT_EQ(history->back().payout, -500);
+    EXPECT_EQ((*history)[history->size() - 2].status, "1");
+    EXPECT_EQ(root->main.coins, std::to_string(start.coins));
+
+    // Twice is refused and changes nothing.
     Outcome again = AdminOn("revoke-offer", {"--user", ann.userId, "--offer", "9001"});
     EXPECT_EQ(again.status, 1);
     EXPECT_NE(again.err.find("already revoked"), std::string::npos) << again.err;
-    EXPECT_EQ(UserOf(ann).coins, start);
+    EXPECT_EQ(UserOf(ann).coins, start.coins);
+    EXPECT_EQ(TransactionsOf(ann).size(), rows.size());
 
-    // Once revoked, the offer may be credited anew.
+    // Once revoked, the offer may be credited anew, and that credit revoked in turn.
     EXPECT_EQ(AdminOn("complete-offer", {"--user", ann.userId, "--offer", "9001", "--payout", "100"}).status, 0);
-    EXPECT_EQ(UserOf(ann).coins, start + 100);
+    EXPECT_EQ(UserOf(ann).coins, start.coins + 100);
+    Outcome second = AdminOn("complete-offer", {"--user", ann.userId, "--offer", "9001", "--payout", "100"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("already holds"), std::string::npos) << second.err;
+    Outcome revokeNew = AdminOn("revoke-offer", {"--user", ann.userId, "--offer", "9001"});
+    EXPECT_EQ(revokeNew.status, 0) << revokeNew.err;
+    EXPECT_NE(revokeNew.out.find("took back 100 of 100 coins"), std::string::npos) << revokeNew.out;
+    EXPECT_EQ(UserOf(ann).coins, start.coins);
 }
 
 TEST_F(AdminCommandsTest, RevokeOfferNeverTakesTheBalanceBelowZero) {
@@ -231,7 +279,9 @@ TEST_F(AdminCommandsTest, RevokeOfferNeverTakesTheBalanceBelowZero) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("took back 200 of 500 coins (300 coins were already spent)"), std::string::npos) << run.out;
     EXPECT_EQ(UserOf(ann).coins, 0);
+    // The revocation row says what was taken, not what had been credited.
     EXPECT_EQ(OfferTransaction(ann, "spent")->entry.status, "2");
+    EXPECT_EQ(OfferTransaction(ann, "spent")->entry.payout, -200);
 }
 
 TEST_F(AdminCommandsTest, RevokeOfferRefusesWhatWasNeverCredited) {
@@ -255,6 +305,33 @@ TEST_F(AdminCommandsTest, RevokeOfferRefusesWhatWasNeverCredited) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
     }
     EXPECT_EQ(OfferTransaction(bob, "bobs")->entry.status, "1");
+}
+
+// The count in the database wins over the settings' one at once, also for a
+// server that is running.
+TEST_F(AdminCommandsTest, GenerateOffersChangesTheFeedsOfARunningServer) {
+    auto ayetOffers = [&]() -> std::size_t {
+        auto answer = Get("/offers/live/get/" + settings.providers.ayet_placement_id +
+                          "?apiKey=" + settings.providers.ayet_api_key);
+        EXPECT_TRUE(answer && answer->status == 200);
+        auto root = json::ReadObject<AyetFeed::Root>(answer ? answer->body : "");
+        EXPECT_TRUE(root);
+        return root ? root->offers.size() : 0;
+    };
+    std::size_t catalogue = ayetOffers();
+    Outcome run = AdminOn("generate-offers", {"--count", "75"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("75 generated offers"), std::string::npos) << run.out;
+    EXPECT_EQ(ayetOffers(), catalogue + 75);
+    ASSERT_EQ(AdminOn("generate-offers", {"--count", "0"}).status, 0);
+    EXPECT_EQ(ayetOffers(), catalogue);
+
+    for (const char* count : {"-1", "many", "50001", ""}) {
+        Outcome bad = AdminOn("generate-offers", {"--count", count});
+        EXPECT_EQ(bad.status, 1) << count;
+        EXPECT_NE(bad.err.find("--count"), std::string::npos) << count << ": " << bad.err;
+    }
+    EXPECT_EQ(ayetOffers(), catalogue);
 }
 
 TEST_F(AdminCommandsTest, AddPromoStoresTheCode) {

@@ -25,7 +25,7 @@ TEST(ServerSettings, TheShippedExampleParsesWithoutWarnings) {
 TEST(ServerSettings, ValuesOverrideTheDefaults) {
     auto loaded =
         ParseServerSettings(WithKey("port = 0\ncoinValue = 250\nenableAyet = 0\npublic_url = \"http://h:1/\"\n"
-                                    "session_idle_days = 7\nlogin_address_failures = 3\n"
+                                    "session_idle_days = 7\nlogin_address_failures = 3\ngenerated_offers = 5000\n"
                                     "[providers]\nadgem_app_id = \"app\"\nadgem_base_url = \"x\"\n"),
                             "t");
     ASSERT_TRUE(loaded) << loaded.error().message;
@@ -37,6 +37,7 @@ TEST(ServerSettings, ValuesOverrideTheDefaults) {
     EXPECT_EQ(loaded->settings.providers.adgem_app_id, "app");
     EXPECT_EQ(loaded->settings.session_idle_days, 7);
     EXPECT_EQ(loaded->settings.login_address_failures, 3);
+    EXPECT_EQ(loaded->settings.generated_offers, 5000);
     // The client's own provider keys are not the server's concern.
     EXPECT_TRUE(loaded->warnings.empty());
 }
@@ -74,6 +75,8 @@ TEST(ServerSettings, MalformedValuesNameTheirKey) {
         {WithKey("session_idle_days = 0\n"), "session_idle_days"},
         {WithKey("session_idle_days = 4000\n"), "session_idle_days"},
         {WithKey("admin_access_code = 5\n"), "admin_access_code"},
+        {WithKey("generated_offers = -1\n"), "generated_offers"},
+        {WithKey("generated_offers = 50001\n"), "generated_offers"},
         {WithKey("bind = \"\"\n"), "bind"},
         {WithKey("[providers]\nayet_api_key = 1\n"), "ayet_api_key"},
         {"[server\n", "t:1"},

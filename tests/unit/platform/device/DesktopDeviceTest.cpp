@@ -50,6 +50,18 @@ TEST_P(OpenUrl, OnlyWebAndMailAddressesReachTheLauncher) {
     EXPECT_FALSE(log.Contains("example.org"));
 }
 
+// Headless runs: the same rules, no program started, and each address the
+// rules let through is kept for the driver.
+TEST_P(OpenUrl, HeadlessStartsNothingAndRecordsWhatTheRulesLetThrough) {
+    const auto& c = GetParam();
+    MemoryLog log;
+    OpenedAddresses opened;
+    DesktopDevice device(log, "en_US", DesktopDevice::StartNothing(), &opened);
+    EXPECT_EQ(device.OpenUrl(c.url), c.opened);
+    EXPECT_EQ(opened.TakeNew(), c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+    EXPECT_EQ(opened.Last().has_value(), c.opened);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenUrl,
     testing::Values(
@@ -80,10 +92,25 @@ TEST(DesktopDevice, LauncherFailureIsFalseWithALogLine) {
     MemoryLog log;
     FakeLauncher launcher;
     launcher.result = false;
-    DesktopDevice device(log, "", launcher.Bind());
+    OpenedAddresses opened;
+    DesktopDevice device(log, "", launcher.Bind(), &opened);
     EXPECT_FALSE(device.OpenUrl("https://example.org/terms"));
     EXPECT_EQ(launcher.calls.size(), 1u);
     EXPECT_TRUE(log.Contains("could not open a https address"));
+    // What did not open is not reported as opened.
+    EXPECT_FALSE(opened.Last());
+}
+
+TEST(OpenedAddresses, EachAddressIsTakenOnceAndTheLastStays) {
+    OpenedAddresses opened;
+    EXPECT_TRUE(opened.TakeNew().empty());
+    opened.Add("https://a.example/1");
+    opened.Add("https://b.example/2");
+    opened.Add("https://a.example/1");
+    EXPECT_EQ(opened.TakeNew(),
+              (std::vector<std::string>{"https://a.example/1", "https://b.example/2", "https://a.example/1"}));
+    EXPECT_TRUE(opened.TakeNew().empty());
+    EXPECT_EQ(opened.Last(), "https://a.example/1");
 }
 
 TEST(DesktopDevice, SpawnDetachedStartsAProgramWithoutAShell) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/device/OpenedAddresses.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/FrameDriver.h"
 #include "platform/headless/HeadlessDriver.h"
@@ -60,6 +61,9 @@ struct HeadlessTestScene {
     int proceedClicks = 0;
     std::vector<std::string> emailChanges;
     std::vector<std::string> emailEnds;
+    // The pages the script asked the router for; a router that takes them all.
+    std::vector<std::string> switches;
+    OpenedAddresses opened;
 
     HeadlessTestScene() {
         fake.clock.Set(kStart);
@@ -117,6 +121,12 @@ struct HeadlessTestScene {
                 return it->second;
             },
             .out = out,
+            .switchPage =
+                [this](std::string_view name) {
+                    switches.emplace_back(name);
+                    state["page"] = std::string(name);
+                },
+            .opened = &opened,
         };
     }
 

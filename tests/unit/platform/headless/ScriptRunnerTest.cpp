@@ -93,6 +93,15 @@ const LineCase kLineCases[] = {
     {"expect usable page/buttonLocked", "FAIL 1: expect usable page/buttonLocked: unusable\n"},
     {"expect unusable page/buttonProceed", "FAIL 1: expect unusable page/buttonProceed: usable\n"},
     {"expect usable page/textTitle", "FAIL 1: expect usable page/textTitle: not a button or input field (label)\n"},
+
+    // The router and the device.
+    {"switch coins", ""},
+    {"switch", "FAIL 1: switch: usage: switch PAGE\n"},
+    {"switch coins now", "FAIL 1: switch coins now: unexpected \"now\"; usage: switch PAGE\n"},
+    {"opened", "opened none\n"},
+    {"opened all", "FAIL 1: opened all: unexpected \"all\"; usage: opened\n"},
+    {"expect opened https://example.org/", "FAIL 1: expect opened https://example.org/: nothing was opened\n"},
+    {"expect opened", "FAIL 1: expect opened: usage: expect opened ADDRESS\n"},
 };
 
 class ScriptLine : public ::testing::TestWithParam<LineCase> {};
@@ -191,6 +200,44 @@ TEST(ScriptRunner, NoStateReaderFailsStateCommands) {
     EXPECT_EQ(scene.out.str(),
               "FAIL 1: page: no controller state here\n"
               "FAIL 2: state coins: no controller state here\n");
+}
+
+TEST(ScriptRunner, SwitchAsksTheRouterForThePage) {
+    HeadlessTestScene scene;
+    EXPECT_EQ(scene.Run("switch offersAdgem\nexpect page offersAdgem\nswitch noSuchPage\n"), 0) << scene.out.str();
+    // Whatever the name, the router decides: the driver only asks.
+    EXPECT_EQ(scene.switches, (std::vector<std::string>{"offersAdgem", "noSuchPage"}));
+}
+
+TEST(ScriptRunner, OpenedPrintsEachAddressOnceAndExpectOpenedChecksTheLast) {
+    HeadlessTestScene scene;
+    scene.opened.Add("https://a.example/start?uid=1");
+    scene.opened.Add("mailto:help@example.org");
+    int failures = scene.Run(
+        "opened\n"
+        "opened\n"
+        "expect opened mailto:help@example.org\n"
+        "expect opened https://a.example/start?uid=1\n");
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(scene.out.str(),
+              "opened https://a.example/start?uid=1\n"
+              "opened mailto:help@example.org\n"
+              "opened none\n"
+              "FAIL 4: expect opened https://a.example/start?uid=1: last opened \"mailto:help@example.org\"\n");
+}
+
+TEST(ScriptRunner, WithoutARouterOrARecordTheCommandsFail) {
+    HeadlessTestScene scene;
+    ScriptHost host = scene.Host();
+    host.switchPage = nullptr;
+    host.opened = nullptr;
+    std::istringstream in("switch coins\nopened\nexpect opened https://example.org/\n");
+    EXPECT_EQ(ScriptRunner(std::move(host)).Run(in), 3);
+    EXPECT_EQ(scene.out.str(),
+              "FAIL 1: switch coins: no router here\n"
+              "FAIL 2: opened: nothing records opened addresses here\n"
+              "FAIL 3: expect opened https://example.org/: nothing records opened addresses here\n");
+    EXPECT_TRUE(scene.switches.empty());
 }
 
 // --- frames and time ---------------------------------------------------------
