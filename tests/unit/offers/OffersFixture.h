@@ -12,6 +12,27 @@
 #include "platform/json/JsonRecord.h"
 #include "support/AppFixture.h"
 
+// A display record as an offerwall builds it: status "0", the user's
+// identifiers in the start address's query.
+inline OfferClass::Offer MakeOffer(const std::string& id, const std::string& provider = "AdGateMedia",
+                                   const std::string& reward = "0.53") {
+    OfferClass::Offer o;
+    o.id = id;
+    o.title = "Offer " + id;
+    o.provider = provider;
+    o.reward = reward;
+    o.requirements = "Install and reach level 5";
+    o.clickUrl = "https://offers.example.org/start/" + id + "?user=u-42&gaid=gaid-7";
+    o.photoUrl = "https://cdn.example.org/icons/" + id + ".png?sig=abc";
+    o.status = "0";
+    return o;
+}
+inline OfferClass::Offer OwnFeedOffer(const std::string& id) {
+    OfferClass::Offer o = MakeOffer(id, "ZELVORA", "1.25");
+    o.handlerUrl = "http://127.0.0.1:8340/zelvora/convert";
+    return o;
+}
+
 class OffersFixture : public AppFixture {
 protected:
     void SetUp() override {
@@ -22,27 +43,6 @@ protected:
         controller->googleAdvertisingId = "gaid-7";
         controller->token = "session-token-9";
         fake.log.lines.clear();
-    }
-
-    // A display record as an offerwall builds it: status "0", the user's
-    // identifiers in the start address's query.
-    static OfferClass::Offer MakeOffer(const std::string& id, const std::string& provider = "AdGateMedia",
-                                       const std::string& reward = "0.53") {
-        OfferClass::Offer o;
-        o.id = id;
-        o.title = "Offer " + id;
-        o.provider = provider;
-        o.reward = reward;
-        o.requirements = "Install and reach level 5";
-        o.clickUrl = "https://offers.example.org/start/" + id + "?user=u-42&gaid=gaid-7";
-        o.photoUrl = "https://cdn.example.org/icons/" + id + ".png?sig=abc";
-        o.status = "0";
-        return o;
-    }
-    static OfferClass::Offer OwnFeedOffer(const std::string& id) {
-        OfferClass::Offer o = MakeOffer(id, "ZELVORA", "1.25");
-        o.handlerUrl = "http://127.0.0.1:8340/zelvora/convert";
-        return o;
     }
 
     // Opens the details popup through the controller, as a card does, and
