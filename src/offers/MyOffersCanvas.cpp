@@ -24,9 +24,8 @@ std::unique_ptr<Node> MyOffersCanvas::Template() {
     Node& empty = body.AddChild(ui::Card("panelNoOffers"));
     empty.visible = false;
     empty.AddChild(ui::Text("textNoOffers", "No offers started yet", 18, Colors::Text, Align::Center, true));
-    empty.AddChild(ui::Text("textNoOffersInfo",
-                            "Start an offer on one of the offer walls and follow its status here.", 16,
-                            Colors::DarkGrey, Align::Center));
+    empty.AddChild(ui::Text("textNoOffersInfo", "Start an offer on one of the offer walls and follow its status here.",
+                            16, Colors::DarkGrey, Align::Center));
     Node& scroll = body.AddChild(ui::MakeScrollbar("scrollbar"));
     scroll.style.fill = true;
     scroll.style.spacing = 14;

@@ -93,7 +93,8 @@ void OfferInfoBanner::Define(const OfferClass::Offer& record) {
 
 void OfferInfoBanner::Update() {
     // The card may still be downloading the picture when the popup opens.
-    if (imageIcon && offer.sprite.Get() && imageIcon->image != offer.sprite.Get()) imageIcon->image = offer.sprite.Get();
+    if (imageIcon && offer.sprite.Get() && imageIcon->image != offer.sprite.Get())
+        imageIcon->image = offer.sprite.Get();
 
     if (!netrek || !controller_) return;
     auto got = netrek->Take();

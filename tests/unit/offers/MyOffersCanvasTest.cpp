@@ -135,9 +135,9 @@ TEST_F(MyOffersTest, APageChangeLocksBothButtonsForMoreThanASecond) {
 
 struct StatusCase {
     const char* what;
-    std::vector<std::pair<std::string, std::string>> records;  // id, status, newest first
+    std::vector<std::pair<std::string, std::string>> records;       // id, status, newest first
     std::vector<std::pair<std::string, std::string>> transactions;  // offer id, status, newest first
-    Strings statuses;  // of the records afterwards
+    Strings statuses;                                               // of the records afterwards
 };
 
 void PrintTo(const StatusCase& c, std::ostream* os) {
@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"c", "2"}, {"x", "1"}, {"c", "1"}},
                    {"0", "0", "2"}},
         StatusCase{"no transaction names it", {{"a", "1"}, {"b", "2"}, {"c", "0"}}, {{"x", "1"}}, {"1", "2", "0"}},
-        StatusCase{"two providers' offers share the id", {{"s", "0"}, {"b", "0"}, {"s", "0"}}, {{"s", "1"}},
-                   {"1", "0", "1"}},
+        StatusCase{
+            "two providers' offers share the id", {{"s", "0"}, {"b", "0"}, {"s", "0"}}, {{"s", "1"}}, {"1", "0", "1"}},
         StatusCase{"the match is exact text", {{"a", "0"}, {"A", "0"}, {"a ", "0"}}, {{"a", "1"}}, {"1", "0", "0"}},
         StatusCase{"no transactions at all", {{"a", "1"}}, {}, {"1"}}));
 

@@ -19,7 +19,8 @@ using Offers = std::vector<OfferClass::Offer>;
 using Strings = std::vector<std::string>;
 
 const std::pair<std::string, std::string> kAlreadyStarted{
-    "Before you start...", "You already started this offer. You will not be rewarded if the offer was completed already."};
+    "Before you start...",
+    "You already started this offer. You will not be rewarded if the offer was completed already."};
 
 class OfferInfoBannerTest : public OffersFixture {
 protected:
@@ -54,15 +55,14 @@ TEST_P(OfferInfoCoins, TheRewardLineIsTheSinglePrecisionProductTruncated) {
     EXPECT_EQ(TextAt(popup, "textTitle"), "Offer o1");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OfferInfoCoins,
-    testing::Values(
-        // 0.53f x 100 is 52.999996 in single precision: 52, where a double would give 53.
-        CoinCase{"0.53", 100, "Reward: 52 Coins"}, CoinCase{"0.45", 1000, "Reward: 450 Coins"},
-        CoinCase{"2", 250, "Reward: 500 Coins"},
-        // Truncation goes toward zero on both sides.
-        CoinCase{"-0.53", 100, "Reward: -52 Coins"}, CoinCase{"0.009", 100, "Reward: 0 Coins"},
-        CoinCase{"1,50", 100, ""}, CoinCase{"", 100, ""}, CoinCase{"3e7", 1000, ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, OfferInfoCoins,
+                         testing::Values(
+                             // 0.53f x 100 is 52.999996 in single precision: 52, where a double would give 53.
+                             CoinCase{"0.53", 100, "Reward: 52 Coins"}, CoinCase{"0.45", 1000, "Reward: 450 Coins"},
+                             CoinCase{"2", 250, "Reward: 500 Coins"},
+                             // Truncation goes toward zero on both sides.
+                             CoinCase{"-0.53", 100, "Reward: -52 Coins"}, CoinCase{"0.009", 100, "Reward: 0 Coins"},
+                             CoinCase{"1,50", 100, ""}, CoinCase{"", 100, ""}, CoinCase{"3e7", 1000, ""}));
 
 TEST_F(OfferInfoBannerTest, TheLabelsAndTheIconShowTheRecord) {
     OfferClass::Offer plain = MakeOffer("o1");
@@ -238,12 +238,14 @@ TEST_P(OwnFeedAnswer, DecidesWhetherTheBrowserOpens) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, OwnFeedAnswer,
-    testing::Values(HandlerCase{"accepted", "successConversionAppend", true, true, {}},
-                    HandlerCase{"started before", "conversionAppendExists", false, true,
-                                {{"Oops!", "You already started this offer."}}},
-                    HandlerCase{"another word", "invalidRequest", false, false, {}},
-                    HandlerCase{"no answer", "", false, false, {}}));
+INSTANTIATE_TEST_SUITE_P(Words, OwnFeedAnswer,
+                         testing::Values(HandlerCase{"accepted", "successConversionAppend", true, true, {}},
+                                         HandlerCase{"started before",
+                                                     "conversionAppendExists",
+                                                     false,
+                                                     true,
+                                                     {{"Oops!", "You already started this offer."}}},
+                                         HandlerCase{"another word", "invalidRequest", false, false, {}},
+                                         HandlerCase{"no answer", "", false, false, {}}));
 
 }  // namespace
