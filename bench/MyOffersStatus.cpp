@@ -25,13 +25,14 @@ std::vector<OfferClass::Offer> StartedOffers() {
 
 // A history in which about half the rows name a started offer, several of
 // them more than once (credited, then revoked), and the rest name offers
-// that were never started here, purchases and rewards.
-std::vector<OfferClass::Transaction> History() {
+// that were never started here, purchases and rewards. Without matches no
+// row names a started offer, so the pass cannot stop early: the worst case.
+std::vector<OfferClass::Transaction> History(bool matches) {
     std::vector<OfferClass::Transaction> history(kTransactions);
     for (int j = 0; j < kTransactions; ++j) {
         OfferClass::Transaction& t = history[static_cast<std::size_t>(j)];
         const int named = (j * 7) % (2 * kRecords);
-        t.offerId = "offer-" + std::to_string(100'000 + named * 37);
+        t.offerId = (matches ? "offer-" : "other-") + std::to_string(100'000 + named * 37);
         t.status = j % 5 == 0 ? "2" : "1";
         t.transactionId = "tx-" + std::to_string(j);
         t.payout = 100;
@@ -41,19 +42,19 @@ std::vector<OfferClass::Transaction> History() {
 
 void BM_MyOffersStatusCheck(benchmark::State& state) {
     std::vector<OfferClass::Offer> offers = StartedOffers();
-    const std::vector<OfferClass::Transaction> history = History();
+    const std::vector<OfferClass::Transaction> history = History(state.range(0) != 0);
     for (auto _ : state) {
         MyOffersCanvas::CheckOffersCompletion(offers, history);
         benchmark::DoNotOptimize(offers.data());
     }
 }
-BENCHMARK(BM_MyOffersStatusCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MyOffersStatusCheck)->ArgName("matches")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // For comparison: every record scanned against the whole history, the last
 // match winning, as a plain nested loop would do it.
 void BM_MyOffersStatusNestedScan(benchmark::State& state) {
     std::vector<OfferClass::Offer> offers = StartedOffers();
-    const std::vector<OfferClass::Transaction> history = History();
+    const std::vector<OfferClass::Transaction> history = History(true);
     for (auto _ : state) {
         for (OfferClass::Offer& o : offers)
             for (const OfferClass::Transaction& t : history)
