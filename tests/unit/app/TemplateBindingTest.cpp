@@ -74,7 +74,7 @@ TEST_F(TemplateBindingTest, TheOfferDetailsPopupAndMyOffersWithRecords) {
     controller->myOffers = offers;
     controller->SwitchPage("myOffers");
     Step(2);
-    ASSERT_EQ(ShownPage(), "MyOffersCanvas");
+    ASSERT_EQ(ShownPage(), "myOffers");
     Press(Page(), "objectOffers");  // the read-only details popup
     Press(Page(), "buttonNextPage");
     Step(2);
