@@ -14,6 +14,8 @@
 #include "core/SelectCountryBanner.h"
 #include "home/HomeCanvas.h"
 #include "home/TransactionsCavas.h"
+#include "offers/MyOffersCanvas.h"
+#include "offers/OfferInfoBanner.h"
 #include "rewards/AdController.h"
 #include "rewards/BalanceCalculatorBanner.h"
 #include "rewards/CurrencyCalculateBanner.h"
@@ -60,7 +62,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::viewGiveaways] = Placeholder(PageId::viewGiveaways, "Giveaways");
     p[PageId::withdrawPaypal] = Placeholder(PageId::withdrawPaypal, "PayPal withdrawal");
     p[PageId::chestInfo] = Placeholder(PageId::chestInfo, "Chest");
-    p[PageId::myOffers] = Placeholder(PageId::myOffers, "My offers");
+    p[PageId::myOffers] = &MyOffersCanvas::Template;
     p[PageId::adminDashboard] = Placeholder(PageId::adminDashboard, "Admin dashboard");
     p[PageId::aboutUs] = &AboutCanvas::Template;
     p[PageId::offersAdgatemedia] = Placeholder(PageId::offersAdgatemedia, "AdGate Media offers");
@@ -79,6 +81,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     u[PopupId::balanceCalculator] = &BalanceCalculatorBanner::Template;
     u[PopupId::currencyCalculator] = &CurrencyCalculateBanner::Template;
     u.wonChest = &ChestWonBanner::Template;
+    u.offerInfo = &OfferInfoBanner::Template;
     t.applicationComponents = &AddApplicationComponents;
     t.countryCodesFile = std::string(CountryCodesFile());
     t.menu = &MainMenu::Template;

@@ -128,6 +128,63 @@ std::shared_ptr<const Image> HouseBanner() {
     return img;
 }
 
+// A 96x96 offer icon: a diagonal wash of one hue with a light disc.
+std::shared_ptr<const Image> OfferIcon(float r, float g, float b) {
+    auto img = std::make_shared<Image>();
+    img->width = img->height = 96;
+    img->rgba.resize(static_cast<std::size_t>(96 * 96 * 4));
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float t = 0.75f + 0.25f * static_cast<float>(x + y) / 190.0f;
+            const int dx = x - 48, dy = y - 44;
+            const bool disc = dx * dx + dy * dy <= 22 * 22;
+            std::uint8_t* p = &img->rgba[static_cast<std::size_t>((y * 96 + x) * 4)];
+            p[0] = static_cast<std::uint8_t>((disc ? 1.0f : r * t) * 255);
+            p[1] = static_cast<std::uint8_t>((disc ? 1.0f : g * t) * 255);
+            p[2] = static_cast<std::uint8_t>((disc ? 1.0f : b * t) * 255);
+            p[3] = 255;
+        }
+    return img;
+}
+
+// Offers the sample user started, newest first, and the history rows that
+// credited or took back some of them.
+OfferClass::Offer StartedOffer(std::string id, std::string title, std::string provider, std::string reward,
+                               std::string photoUrl) {
+    OfferClass::Offer o;
+    o.id = std::move(id);
+    o.title = std::move(title);
+    o.provider = std::move(provider);
+    o.reward = std::move(reward);
+    o.requirements = "Install the app, create an account and reach level 10 within 14 days.";
+    o.clickUrl = "https://offers.example.org/start/" + o.id;
+    o.photoUrl = std::move(photoUrl);
+    o.status = "0";
+    return o;
+}
+
+std::vector<OfferClass::Offer> StartedOffers() {
+    return {
+        StartedOffer("agm_61022", "Tile Garden: reach level 10", "AdGateMedia", "0.53",
+                     "http://127.0.0.1:8340/img/tile.png"),
+        StartedOffer("adgem_9120", "Pocket Ledger: start a free trial", "", "2.10",
+                     "http://127.0.0.1:8340/img/ledger.jpg"),
+        StartedOffer("agm_51734", "Kingdoms of Emberfall: build a castle", "AdGateMedia", "0.45",
+                     "http://127.0.0.1:8340/img/ember.webp"),
+        StartedOffer("ayet_40877", "Word Voyage: finish 50 puzzles", "", "1.20", "http://127.0.0.1:8340/img/anim.gif"),
+        StartedOffer("zel_3310", "Quick survey about streaming", "ZELVORA", "0.30", ""),
+    };
+}
+
+std::vector<OfferClass::Transaction> OfferRows() {
+    return {
+        Transaction("Word Voyage: finish 50 puzzles", "ayeT-Studios", "AYT_40877R", "ayet_40877", -120, "2",
+                    kNow - kHour),
+        Transaction("Word Voyage: finish 50 puzzles", "ayeT-Studios", "AYT_40877", "ayet_40877", 120, "1",
+                    kNow - 3 * kHour),
+    };
+}
+
 // --- driving the app ---------------------------------------------------------
 
 enum class Start { FirstRun, ReturningUser };
@@ -230,6 +287,22 @@ public:
             return;
         }
         Fail("the banner was not requested");
+    }
+
+    // Every offer picture asked for arrives, each in a hue of its own.
+    void DeliverOfferIcons() {
+        static const float kHues[][3] = {{0.20f, 0.55f, 0.95f},
+                                         {0.10f, 0.70f, 0.45f},
+                                         {0.95f, 0.45f, 0.15f},
+                                         {0.60f, 0.30f, 0.90f},
+                                         {0.90f, 0.20f, 0.40f}};
+        std::size_t hue = 0;
+        for (std::size_t i = 0; i < fake.pictures.downloads.size(); ++i) {
+            const auto& d = fake.pictures.downloads[i];
+            if (d.url == fake.settings.ads.house_banner_url || d.finished || d.cancelled) continue;
+            const float* c = kHues[hue++ % std::size(kHues)];
+            fake.pictures.Complete(i, OfferIcon(c[0], c[1], c[2]));
+        }
     }
 
     void Fail(std::string why) {
@@ -374,6 +447,19 @@ void OpenPage(Shot& s, const char* page) {
     s.Frames(3);
 }
 
+// My Offers with the sample user's started offers and their pictures.
+void OpenMyOffers(Shot& s) {
+    ReachUpdatedHome(s);
+    s.controller.myOffers = StartedOffers();
+    // Each row is added at the head, as the update check adds them: oldest first.
+    const auto rows = OfferRows();
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) s.controller.AddTransaction(*row);
+    s.controller.SwitchPage("myOffers");
+    s.Frames(3);
+    s.DeliverOfferIcons();
+    s.Frames(2);
+}
+
 void OpenFromProfile(Shot& s, const char* button) {
     OpenPage(s, "profile");
     s.Press(s.Page(), button);
@@ -445,6 +531,17 @@ int main(int argc, char** argv) {
              [](Shot& s) {
                  OpenPage(s, "transactions");
                  s.Press(s.Page(), "objectTransaction[1]");
+             },
+         .bothThemes = true},
+
+        // Offers.
+        {.file = "my-offers.png", .start = Start::ReturningUser, .show = OpenMyOffers, .bothThemes = true},
+        {.file = "offer-details.png",
+         .start = Start::ReturningUser,
+         .show =
+             [](Shot& s) {
+                 OpenMyOffers(s);
+                 s.Press(s.Page(), "objectOffers[2]");
              },
          .bothThemes = true},
 

@@ -61,6 +61,27 @@ TEST_F(TemplateBindingTest, EveryRegisteredPopup) {
     }
 }
 
+TEST_F(TemplateBindingTest, TheOfferDetailsPopupAndMyOffersWithRecords) {
+    fake.log.lines.clear();
+    std::vector<OfferClass::Offer> offers(11);
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        offers[i].id = "o" + std::to_string(i);
+        offers[i].reward = "0.5";
+        offers[i].status = std::to_string(i % 3);
+    }
+    EXPECT_NE(controller->DisplayOfferInfo(offers[0]), nullptr);
+    Step(2);
+    controller->myOffers = offers;
+    controller->SwitchPage("myOffers");
+    Step(2);
+    ASSERT_EQ(ShownPage(), "myOffers");
+    Press(Page(), "objectOffers");  // the read-only details popup
+    Press(Page(), "buttonNextPage");
+    Step(2);
+    EXPECT_NE(FindPopup("OfferInfoBanner"), nullptr);
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
+}
+
 TEST_F(TemplateBindingTest, AMissingTemplateIsAnErrorNamingThePopup) {
     controller->templates.popups[PopupId::rating] = nullptr;
     EXPECT_EQ(controller->OpenPopup(PopupId::rating), nullptr);
