@@ -54,9 +54,18 @@ TEST_F(WorkerQueueTest, ARequestThatFindsTheQueueFullIsAnswered503AtOnce) {
             statuses[static_cast<std::size_t>(i)] = result ? result->status : -1;
         });
     for (std::thread& t : senders) t.join();
-    std::sort(statuses.begin(), statuses.end());
-    // One runs, one waits in the queue, the third is refused.
-    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 503}));
+    // One runs; of the other two, one may find a place in the queue (or both
+    // find it taken, when the worker has not yet picked up the first), and
+    // whatever finds no place is refused at once, with nothing of it applied.
+    int refused = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int status = statuses[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(status == 200 || status == 503) << status;
+        refused += status == 503;
+        EXPECT_EQ(AccountsNamed("full" + std::to_string(i) + "@example.org"), status == 200 ? 1 : 0);
+    }
+    EXPECT_GE(refused, 1);
+    EXPECT_LE(refused, 2);
 }
 
 // A check that outlasts the stop's grace, after which the loops are stopped:
@@ -67,25 +76,26 @@ protected:
 };
 
 TEST_F(StopDuringWorkTest, TheRunningRequestFinishesWholeAndTheQueuedOneIsRefused) {
-    int runningStatus = 0, queuedStatus = 0;
-    std::thread running([&] {
-        auto result = SendRaw(Intents::Id::CreateAccount, NewAccount("running@example.org"));
-        runningStatus = result ? result->status : -1;
-    });
-    std::this_thread::sleep_for(200ms);  // the first is on the worker now
-    std::thread queued([&] {
-        auto result = SendRaw(Intents::Id::CreateAccount, NewAccount("queued@example.org"));
-        queuedStatus = result ? result->status : -1;
-    });
-    std::this_thread::sleep_for(200ms);  // the second waits in the queue
+    const std::vector<std::string> emails{"first@example.org", "second@example.org"};
+    std::vector<int> statuses(2, 0);
+    std::vector<std::thread> senders;
+    for (std::size_t i = 0; i < 2; ++i) {
+        senders.emplace_back([&, i] {
+            auto result = SendRaw(Intents::Id::CreateAccount, NewAccount(emails[i]));
+            statuses[i] = result ? result->status : -1;
+        });
+        // The first is on the worker, then the second waits in the queue
+        // (which of them is which does not matter).
+        std::this_thread::sleep_for(200ms);
+    }
     server->Stop();
-    running.join();
-    queued.join();
+    for (std::thread& t : senders) t.join();
 
-    EXPECT_EQ(runningStatus, 200);
-    EXPECT_EQ(AccountsNamed("running@example.org"), 1);
-    EXPECT_EQ(queuedStatus, 503);
-    EXPECT_EQ(AccountsNamed("queued@example.org"), 0);
+    std::vector<int> sorted = statuses;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{200, 503}));
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(AccountsNamed(emails[i]), statuses[i] == 200 ? 1 : 0) << emails[i];
 }
 
 // The pool alone: what is queued when it closes is cancelled, never run;
