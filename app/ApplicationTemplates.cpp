@@ -22,9 +22,9 @@
 #include "offers/ZelvoraAPI.h"
 #include "rewards/AdController.h"
 #include "rewards/BalanceCalculatorBanner.h"
+#include "rewards/CurrencyCalculateBanner.h"
 #include "rewards/ChestIcons.h"
 #include "rewards/ChestWonBanner.h"
-#include "rewards/CurrencyCalculateBanner.h"
 #include "rewards/RateUsBanner.h"
 
 namespace {

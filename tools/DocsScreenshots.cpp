@@ -8,6 +8,8 @@
 // its state (a node or an exchange that is not there) writes no picture and
 // makes the run fail, so a renamed node or a changed flow is noticed here.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -128,6 +130,31 @@ std::shared_ptr<const Image> HouseBanner() {
     return img;
 }
 
+// A 96x96 app icon: a rounded tile in one of a few colours with a light disc.
+std::shared_ptr<const Image> OfferIcon(int k) {
+    static constexpr std::uint8_t kTiles[][3] = {{91, 46, 255}, {0, 150, 136},  {255, 112, 67},
+                                                 {33, 150, 243}, {156, 39, 176}, {255, 179, 0}};
+    const auto& tile = kTiles[k % 6];
+    auto img = std::make_shared<Image>();
+    img->width = img->height = 96;
+    img->rgba.assign(96 * 96 * 4, 0);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float dx = std::max(std::abs(x - 47.5f) - 29.5f, 0.0f);
+            const float dy = std::max(std::abs(y - 47.5f) - 29.5f, 0.0f);
+            if (dx * dx + dy * dy > 18 * 18) continue;
+            std::uint8_t* p = &img->rgba[static_cast<std::size_t>((y * 96 + x) * 4)];
+            const int cx = x - 40 - (k % 3) * 6, cy = y - 44 + (k % 2) * 8;
+            const bool disc = cx * cx + cy * cy <= 22 * 22;
+            const float shade = 1.0f - static_cast<float>(y) / 400.0f;
+            for (int c = 0; c < 3; ++c)
+                p[c] = disc ? static_cast<std::uint8_t>(255 - (255 - tile[c]) / 5)
+                            : static_cast<std::uint8_t>(static_cast<float>(tile[c]) * shade);
+            p[3] = 255;
+        }
+    return img;
+}
+
 // --- driving the app ---------------------------------------------------------
 
 enum class Start { FirstRun, ReturningUser };
@@ -230,6 +257,14 @@ public:
             return;
         }
         Fail("the banner was not requested");
+    }
+
+    // Every icon asked for arrives.
+    void DeliverIcons() {
+        for (std::size_t i = 0; i < fake.pictures.downloads.size(); ++i) {
+            const auto& d = fake.pictures.downloads[i];
+            if (!d.finished && !d.cancelled) fake.pictures.Complete(i, OfferIcon(static_cast<int>(i)));
+        }
     }
 
     void Fail(std::string why) {
@@ -371,6 +406,48 @@ void ReachUpdatedHome(Shot& s) {
 void OpenPage(Shot& s, const char* page) {
     ReachUpdatedHome(s);
     s.controller.SwitchPage(page);
+    s.Frames(3);
+}
+
+// An offer wall over a cached AdGem list, its icons delivered.
+void OpenOfferwall(Shot& s) {
+    ReachUpdatedHome(s);
+    const struct {
+        const char* name;
+        const char* amount;
+    } offers[] = {{"Dragonforge Legends", "420"},  {"Harvest Valley Farm", "240"}, {"Word Quest Daily", "95"},
+                  {"Merge Mansion Story", "310"},  {"Budget Buddy: Sign up", "150"}, {"Tile Match Journey", "75"},
+                  {"Crypto Quest Academy", "520"}, {"Sky Racer 3D", "180"}};
+    s.controller.adgemOfferList.clear();
+    int k = 0;
+    for (const auto& o : offers) {
+        AdGemFeed::OfferAdgem offer;
+        offer.campaign_id = std::to_string(15420 + k);
+        offer.name = o.name;
+        offer.amount = o.amount;
+        offer.icon = "http://127.0.0.1:8340/img/offer-" + std::to_string(k++) + ".png";
+        s.controller.adgemOfferList.push_back(offer);
+    }
+    s.controller.updatedAdgemOfferTime = s.controller.GetUnix();
+    s.controller.SwitchPage("offersAdgem");
+    s.Frames(3);
+    s.DeliverIcons();
+}
+
+// The survey wall over a cached list.
+void OpenSurveys(Shot& s) {
+    ReachUpdatedHome(s);
+    s.controller.pollfishSurveyList.clear();
+    const int surveys[][3] = {{50120, 75, 5}, {50133, 150, 12}, {50141, 110, 8}, {50152, 240, 20}, {50167, 60, 3}};
+    for (const auto& v : surveys) {
+        PollfishFeed::Survey survey;
+        survey.survey_id = v[0];
+        survey.survey_cpa = v[1];
+        survey.survey_loi = v[2];
+        s.controller.pollfishSurveyList.push_back(survey);
+    }
+    s.controller.updatedPollfishOfferTime = s.controller.GetUnix();
+    s.controller.SwitchPage("offersPollfish");
     s.Frames(3);
 }
 
@@ -539,6 +616,9 @@ int main(int argc, char** argv) {
          .start = Start::ReturningUser,
          .show = [](Shot& s) { OpenPage(s, "coins"); },
          .bothThemes = true},
+        // Offer walls.
+        {.file = "offerwall.png", .start = Start::ReturningUser, .show = OpenOfferwall, .bothThemes = true},
+        {"surveys.png", Start::ReturningUser, OpenSurveys},
         {"message.png", Start::ReturningUser,
          [](Shot& s) {
              OpenPage(s, "coins");

@@ -173,10 +173,12 @@ void OfferwallAdapter::SendImagesRequest() {
         if (static_cast<std::size_t>(slot) >= objectOffers.size()) break;
         const std::string& address = PictureAddress(static_cast<std::size_t>(i));
         // Neither an offer without a picture nor an animated one is asked for.
-        if (address.empty() || address.find(".gif") != std::string::npos)
+        if (address.empty() || address.find(".gif") != std::string::npos) {
+            if (loader_) loader_->Cancel(static_cast<PictureLoader::Slot>(slot));
             objectOffers[static_cast<std::size_t>(slot)]->SetImage(spriteNoImage);
-        else
+        } else {
             DownloadImage(address, slot);
+        }
     }
     RefreshCanvas();
 }
