@@ -259,11 +259,13 @@ public:
         Fail("the banner was not requested");
     }
 
-    // Every icon asked for arrives.
+    // Every offer icon asked for arrives (the banner keeps waiting).
     void DeliverIcons() {
+        int k = 0;
         for (std::size_t i = 0; i < fake.pictures.downloads.size(); ++i) {
             const auto& d = fake.pictures.downloads[i];
-            if (!d.finished && !d.cancelled) fake.pictures.Complete(i, OfferIcon(static_cast<int>(i)));
+            if (d.finished || d.cancelled || d.url == fake.settings.ads.house_banner_url) continue;
+            fake.pictures.Complete(i, OfferIcon(k++));
         }
     }
 
@@ -415,9 +417,9 @@ void OpenOfferwall(Shot& s) {
     const struct {
         const char* name;
         const char* amount;
-    } offers[] = {{"Dragonforge Legends", "420"},  {"Harvest Valley Farm", "240"}, {"Word Quest Daily", "95"},
-                  {"Merge Mansion Story", "310"},  {"Budget Buddy: Sign up", "150"}, {"Tile Match Journey", "75"},
-                  {"Crypto Quest Academy", "520"}, {"Sky Racer 3D", "180"}};
+    } offers[] = {{"Dragonforge Legends", "425"},  {"Harvest Valley Farm", "250"}, {"Word Quest Daily", "75"},
+                  {"Merge Mansion Story", "300"},  {"Budget Buddy: Sign up", "150"}, {"Tile Match Journey", "50"},
+                  {"Crypto Quest Academy", "525"}, {"Sky Racer 3D", "175"}};
     s.controller.adgemOfferList.clear();
     int k = 0;
     for (const auto& o : offers) {
