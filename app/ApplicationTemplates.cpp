@@ -14,13 +14,19 @@
 #include "core/SelectCountryBanner.h"
 #include "home/HomeCanvas.h"
 #include "home/TransactionsCavas.h"
+#include "offers/AdGateMediaAPI.h"
+#include "offers/AdGemAPI.h"
+#include "offers/AyetAPI.h"
 #include "offers/MyOffersCanvas.h"
 #include "offers/OfferInfoBanner.h"
+#include "offers/OfferToroAPI.h"
+#include "offers/PollfishAPI.h"
+#include "offers/ZelvoraAPI.h"
 #include "rewards/AdController.h"
 #include "rewards/BalanceCalculatorBanner.h"
-#include "rewards/CurrencyCalculateBanner.h"
 #include "rewards/ChestIcons.h"
 #include "rewards/ChestWonBanner.h"
+#include "rewards/CurrencyCalculateBanner.h"
 #include "rewards/RateUsBanner.h"
 
 namespace {
@@ -65,13 +71,13 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::myOffers] = &MyOffersCanvas::Template;
     p[PageId::adminDashboard] = Placeholder(PageId::adminDashboard, "Admin dashboard");
     p[PageId::aboutUs] = &AboutCanvas::Template;
-    p[PageId::offersAdgatemedia] = Placeholder(PageId::offersAdgatemedia, "AdGate Media offers");
+    p[PageId::offersAdgatemedia] = &AdGateMediaAPI::Template;
     p[PageId::offersIronsource] = Placeholder(PageId::offersIronsource, "ironSource offers");
-    p[PageId::offersAdgem] = Placeholder(PageId::offersAdgem, "AdGem offers");
-    p[PageId::offersOffertoro] = Placeholder(PageId::offersOffertoro, "OfferToro offers");
-    p[PageId::offersAyet] = Placeholder(PageId::offersAyet, "ayeT-Studios offers");
-    p[PageId::offersZelvora] = Placeholder(PageId::offersZelvora, "Zelvora offers");
-    p[PageId::offersPollfish] = Placeholder(PageId::offersPollfish, "Surveys");
+    p[PageId::offersAdgem] = &AdGemAPI::Template;
+    p[PageId::offersOffertoro] = &OfferToroAPI::Template;
+    p[PageId::offersAyet] = &AyetAPI::Template;
+    p[PageId::offersZelvora] = &ZelvoraAPI::Template;
+    p[PageId::offersPollfish] = &PollfishAPI::Template;
 
     PopupTemplates& u = t.popups;
     u[PopupId::message] = &GeneralMessageBanner::Template;

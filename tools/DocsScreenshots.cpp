@@ -8,6 +8,8 @@
 // its state (a node or an exchange that is not there) writes no picture and
 // makes the run fail, so a renamed node or a changed flow is noticed here.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -96,7 +98,8 @@ std::string UpdateCheckReply() {
 std::string RegistrationData() {
     const SaveController account = SampleAccount();
     return "token:" + account.token + ",userId:" + account.userId + ",coinValue:" + std::to_string(account.coinValue) +
-           ",coinBuyValue:" + std::to_string(account.coinBuyValue) + ",tutorialOfferReward:250,"
+           ",coinBuyValue:" + std::to_string(account.coinBuyValue) +
+           ",tutorialOfferReward:250,"
            "minimumPaypalTreshold:5000,enableAdgatemedia:1,enableIronsrc:1,enableAdgem:1,enableAyet:1,"
            "enablePollfish:1,enableZelvora:1,coinsPerReferral:50";
 }
@@ -128,20 +131,26 @@ std::shared_ptr<const Image> HouseBanner() {
     return img;
 }
 
-// A 96x96 offer icon: a diagonal wash of one hue with a light disc.
-std::shared_ptr<const Image> OfferIcon(float r, float g, float b) {
+// A 96x96 app icon: a rounded tile in one of a few colours with a light disc.
+std::shared_ptr<const Image> OfferIcon(int k) {
+    static constexpr std::uint8_t kTiles[][3] = {{91, 46, 255},  {0, 150, 136},  {255, 112, 67},
+                                                 {33, 150, 243}, {156, 39, 176}, {255, 179, 0}};
+    const auto& tile = kTiles[k % 6];
     auto img = std::make_shared<Image>();
     img->width = img->height = 96;
-    img->rgba.resize(static_cast<std::size_t>(96 * 96 * 4));
+    img->rgba.assign(96 * 96 * 4, 0);
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 96; ++x) {
-            const float t = 0.75f + 0.25f * static_cast<float>(x + y) / 190.0f;
-            const int dx = x - 48, dy = y - 44;
-            const bool disc = dx * dx + dy * dy <= 22 * 22;
+            const float dx = std::max(std::abs(x - 47.5f) - 29.5f, 0.0f);
+            const float dy = std::max(std::abs(y - 47.5f) - 29.5f, 0.0f);
+            if (dx * dx + dy * dy > 18 * 18) continue;
             std::uint8_t* p = &img->rgba[static_cast<std::size_t>((y * 96 + x) * 4)];
-            p[0] = static_cast<std::uint8_t>((disc ? 1.0f : r * t) * 255);
-            p[1] = static_cast<std::uint8_t>((disc ? 1.0f : g * t) * 255);
-            p[2] = static_cast<std::uint8_t>((disc ? 1.0f : b * t) * 255);
+            const int cx = x - 40 - (k % 3) * 6, cy = y - 44 + (k % 2) * 8;
+            const bool disc = cx * cx + cy * cy <= 22 * 22;
+            const float shade = 1.0f - static_cast<float>(y) / 400.0f;
+            for (int c = 0; c < 3; ++c)
+                p[c] = disc ? static_cast<std::uint8_t>(255 - (255 - tile[c]) / 5)
+                            : static_cast<std::uint8_t>(static_cast<float>(tile[c]) * shade);
             p[3] = 255;
         }
     return img;
@@ -289,19 +298,13 @@ public:
         Fail("the banner was not requested");
     }
 
-    // Every offer picture asked for arrives, each in a hue of its own.
-    void DeliverOfferIcons() {
-        static const float kHues[][3] = {{0.20f, 0.55f, 0.95f},
-                                         {0.10f, 0.70f, 0.45f},
-                                         {0.95f, 0.45f, 0.15f},
-                                         {0.60f, 0.30f, 0.90f},
-                                         {0.90f, 0.20f, 0.40f}};
-        std::size_t hue = 0;
+    // Every offer icon asked for arrives (the banner keeps waiting).
+    void DeliverIcons() {
+        int k = 0;
         for (std::size_t i = 0; i < fake.pictures.downloads.size(); ++i) {
             const auto& d = fake.pictures.downloads[i];
-            if (d.url == fake.settings.ads.house_banner_url || d.finished || d.cancelled) continue;
-            const float* c = kHues[hue++ % std::size(kHues)];
-            fake.pictures.Complete(i, OfferIcon(c[0], c[1], c[2]));
+            if (d.finished || d.cancelled || d.url == fake.settings.ads.house_banner_url) continue;
+            fake.pictures.Complete(i, OfferIcon(k++));
         }
     }
 
@@ -367,8 +370,8 @@ bool Render(const Scene& scene, const std::string& dir, bool dark) {
     // The desktop's banner SDK over the fake picture service, so that a
     // scene can make a banner appear by delivering its picture.
     HouseBannerAds bannerAds(fake.pictures, fake.log, fake.settings.ads.house_banner_url);
-    Platform platform{fake.clock, fake.http, fake.pictures, fake.storage, fake.fileWriter, fake.device,
-                      bannerAds,  fake.log,  fake.culture,  fake.settings};
+    Platform platform{fake.clock,  fake.http, fake.pictures, fake.storage, fake.fileWriter,
+                      fake.device, bannerAds, fake.log,      fake.culture, fake.settings};
     Engine engine(platform);
     bannerAds.Attach(engine);
     Controller& controller = CreateApplication(engine, std::move(templates));
@@ -456,8 +459,50 @@ void OpenMyOffers(Shot& s) {
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) s.controller.AddTransaction(*row);
     s.controller.SwitchPage("myOffers");
     s.Frames(3);
-    s.DeliverOfferIcons();
+    s.DeliverIcons();
     s.Frames(2);
+}
+
+// An offer wall over a cached AdGem list, its icons delivered.
+void OpenOfferwall(Shot& s) {
+    ReachUpdatedHome(s);
+    const struct {
+        const char* name;
+        const char* amount;
+    } offers[] = {{"Dragonforge Legends", "425"},  {"Harvest Valley Farm", "250"},   {"Word Quest Daily", "75"},
+                  {"Merge Mansion Story", "300"},  {"Budget Buddy: Sign up", "150"}, {"Tile Match Journey", "50"},
+                  {"Crypto Quest Academy", "525"}, {"Sky Racer 3D", "175"}};
+    s.controller.adgemOfferList.clear();
+    int k = 0;
+    for (const auto& o : offers) {
+        AdGemFeed::OfferAdgem offer;
+        offer.campaign_id = std::to_string(15420 + k);
+        offer.name = o.name;
+        offer.amount = o.amount;
+        offer.icon = "http://127.0.0.1:8340/img/offer-" + std::to_string(k++) + ".png";
+        s.controller.adgemOfferList.push_back(offer);
+    }
+    s.controller.updatedAdgemOfferTime = s.controller.GetUnix();
+    s.controller.SwitchPage("offersAdgem");
+    s.Frames(3);
+    s.DeliverIcons();
+}
+
+// The survey wall over a cached list.
+void OpenSurveys(Shot& s) {
+    ReachUpdatedHome(s);
+    s.controller.pollfishSurveyList.clear();
+    const int surveys[][3] = {{50120, 75, 5}, {50133, 150, 12}, {50141, 110, 8}, {50152, 240, 20}, {50167, 60, 3}};
+    for (const auto& v : surveys) {
+        PollfishFeed::Survey survey;
+        survey.survey_id = v[0];
+        survey.survey_cpa = v[1];
+        survey.survey_loi = v[2];
+        s.controller.pollfishSurveyList.push_back(survey);
+    }
+    s.controller.updatedPollfishOfferTime = s.controller.GetUnix();
+    s.controller.SwitchPage("offersPollfish");
+    s.Frames(3);
 }
 
 void OpenFromProfile(Shot& s, const char* button) {
@@ -573,7 +618,8 @@ int main(int argc, char** argv) {
              [](Shot& s) {
                  // The Earn page asks for the country before the first offerwall opens.
                  OpenPage(s, "coins");
-                 Node& popup = s.engine.Instantiate(s.controller.templates.popups[PopupId::countryPicker](), Layer::Popup);
+                 Node& popup =
+                     s.engine.Instantiate(s.controller.templates.popups[PopupId::countryPicker](), Layer::Popup);
                  if (auto* picker = popup.GetComponent<SelectCountryBanner>()) {
                      picker->firstSetup = true;
                      picker->pageRedirect = "offersAdgatemedia";
@@ -636,6 +682,9 @@ int main(int argc, char** argv) {
          .start = Start::ReturningUser,
          .show = [](Shot& s) { OpenPage(s, "coins"); },
          .bothThemes = true},
+        // Offer walls.
+        {.file = "offerwall.png", .start = Start::ReturningUser, .show = OpenOfferwall, .bothThemes = true},
+        {"surveys.png", Start::ReturningUser, OpenSurveys},
         {"message.png", Start::ReturningUser,
          [](Shot& s) {
              OpenPage(s, "coins");

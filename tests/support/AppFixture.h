@@ -44,17 +44,28 @@ protected:
         if (!root) return "";
         if (Node* n = root->Find("textPageName")) return TextOf(*n);
         static const std::map<std::string, std::string> kPages{
-            {"WelcomeCanvas", "welcome"},   {"HomeCanvas", "home"},
-            {"TransactionsCavas", "transactions"}, {"ProfileCanvas", "profile"},
-            {"TutorialOfferCanvas", "tutorialOffer"}, {"AboutCanvas", "aboutUs"},
+            {"WelcomeCanvas", "welcome"},
+            {"HomeCanvas", "home"},
+            {"TransactionsCavas", "transactions"},
+            {"ProfileCanvas", "profile"},
+            {"TutorialOfferCanvas", "tutorialOffer"},
+            {"AboutCanvas", "aboutUs"},
             {"MyOffersCanvas", "myOffers"},
+            {"AdGateMediaAPI", "offersAdgatemedia"},
+            {"AdGemAPI", "offersAdgem"},
+            {"AyetAPI", "offersAyet"},
+            {"OfferToroAPI", "offersOffertoro"},
+            {"ZelvoraAPI", "offersZelvora"},
+            {"PollfishAPI", "offersPollfish"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();
     }
     // A home page that sends nothing and opens no splash, for tests of other
     // pages that start as a returning user.
-    void QuietHome() { templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); }; }
+    void QuietHome() {
+        templates.pages[PageId::home] = [] { return PlaceholderCanvas::Template("home", "Home"); };
+    }
     std::vector<Node*> Popups() const { return engine.Roots(Layer::Popup); }
     // The open popups of that root name, from the bottom; one destroyed in
     // this frame is no longer open.
