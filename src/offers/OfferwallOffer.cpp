@@ -1,13 +1,11 @@
 #include "offers/OfferwallOffer.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/Controller.h"
+#include "offers/OfferCoins.h"
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
-#include "platform/text/NetNumber.h"
 #include "platform/ui/Bind.h"
 #include "platform/ui/Builder.h"
 
@@ -27,19 +25,6 @@ std::unique_ptr<Node> OfferwallOffer::Template() {
     return card;
 }
 
-std::optional<std::int32_t> OfferwallOffer::Coins(std::string_view reward, std::int32_t coinBuyValue) {
-    const std::optional<float> value = netnumber::ParseSingle(reward);
-    if (!value) return std::nullopt;
-    const float product = *value * static_cast<float>(coinBuyValue);
-    const float whole = std::trunc(product);
-    // Beyond the 32-bit range the original conversion gave an undefined
-    // value; the nearest bound is at least a readable one.
-    if (std::isnan(whole)) return std::nullopt;
-    if (whole >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (whole < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(whole);
-}
-
 void OfferwallOffer::Awake() {
     Node& card = node();
     textReward = ui::Bind<Label>(card, "textReward");
@@ -55,14 +40,14 @@ void OfferwallOffer::Define(const OfferClass::Offer& record) {
     controller_ = Controller::Find(engine());
     offer = record;
     const std::int32_t coinBuyValue = controller_ ? controller_->coinBuyValue : 0;
-    std::optional<std::int32_t> coins = Coins(record.reward, coinBuyValue);
-    if (!coins) {
+    if (auto line = offercoins::RewardLine(record.reward, coinBuyValue)) {
+        if (textReward) textReward->text = std::move(*line);
+    } else {
         // A feed that sends something else than a number for a reward must
-        // not take the page down: the card shows no coins instead.
+        // not take the page down: the card shows no amount instead.
+        if (textReward) textReward->text.clear();
         engine().platform().log.Debug("OfferwallOffer: the reward of offer " + record.id + " is not a number");
-        coins = 0;
     }
-    if (textReward) textReward->text = "Reward: " + std::to_string(*coins) + " Coins";
     if (textAnchor) textAnchor->text = record.title;
 }
 

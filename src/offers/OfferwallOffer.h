@@ -24,12 +24,6 @@ public:
     // A card named "objectOffers", as the pages' slot lists expect.
     static std::unique_ptr<Node> Template();
 
-    // The coins a reward text is worth: the text read in single precision,
-    // times coinBuyValue in single precision, truncated toward zero (so 0.53
-    // at 100 is 52, the float product being 52.999996). Nullopt when the text
-    // is not a number.
-    static std::optional<std::int32_t> Coins(std::string_view reward, std::int32_t coinBuyValue);
-
     void Awake() override;
     void Define(const OfferClass::Offer& record);
     // Stores the picture in the record, so that the popup and My Offers see

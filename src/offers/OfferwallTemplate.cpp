@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/PageFrame.h"
+#include "offers/NoImageIcon.h"
 #include "offers/OfferwallOffer.h"
 #include "platform/engine/Node.h"
 #include "platform/ui/Builder.h"
@@ -44,10 +45,6 @@ std::shared_ptr<const Image> RingIcon(Rgb fill, Rgb mark, bool filledMark) {
 }
 
 }  // namespace
-
-std::shared_ptr<const Image> OfferwallTemplate::NoImageIcon() {
-    return RingIcon({236, 236, 242}, {170, 170, 182}, false);
-}
 
 std::shared_ptr<const Image> OfferwallTemplate::SurveyIcon() {
     return RingIcon({253, 240, 246}, {214, 0, 98}, true);

@@ -28,8 +28,6 @@ struct OfferwallTemplate {
 
     static std::unique_ptr<Node> Make(const Texts& texts);
 
-    // The picture a card shows when its offer has none it can show.
-    static std::shared_ptr<const Image> NoImageIcon();
     // The fixed icon of a survey card.
     static std::shared_ptr<const Image> SurveyIcon();
 };

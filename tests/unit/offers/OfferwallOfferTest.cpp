@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "offers/OfferCoins.h"
 #include "offers/OfferwallOffer.h"
 #include "unit/offers/OfferwallFixture.h"
 
@@ -23,8 +24,8 @@ const CoinCase kCoins[] = {
     {"0.45", 1000, 450},
     {"1.50", 800, 1200},
     {"2", 0, 0},
-    {"-0.5", 3, -1},  // toward zero
-    {"1e10", 1000, 2147483647},
+    {"-0.5", 3, -1},               // toward zero
+    {"1e10", 1000, std::nullopt},  // beyond the 32-bit range: no amount rather than a wrong one
     {"abc", 100, std::nullopt},
     {"", 100, std::nullopt},
     {"1,50", 100, std::nullopt},
@@ -33,7 +34,7 @@ const CoinCase kCoins[] = {
 class OfferCoinsTest : public ::testing::TestWithParam<CoinCase> {};
 
 TEST_P(OfferCoinsTest, RewardTimesCoinBuyValueInSinglePrecisionTruncated) {
-    EXPECT_EQ(OfferwallOffer::Coins(GetParam().reward, GetParam().coinBuyValue), GetParam().coins);
+    EXPECT_EQ(offercoins::CoinsOf(GetParam().reward, GetParam().coinBuyValue), GetParam().coins);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewards, OfferCoinsTest, ::testing::ValuesIn(kCoins));
@@ -58,7 +59,7 @@ TEST_F(OfferwallOfferTest, ShowsTitleAndRewardInCoins) {
 
 TEST_F(OfferwallOfferTest, ARewardThatIsNoNumberShowsNoCoinsAndSaysSo) {
     ShowOffer("soon");
-    EXPECT_EQ(TextAt(Slot(0), "textReward"), "Reward: 0 Coins");
+    EXPECT_EQ(TextAt(Slot(0), "textReward"), "") << "no amount rather than a wrong one, as the popup shows it";
     EXPECT_TRUE(fake.log.Contains("is not a number"));
     EXPECT_EQ(TextAt(Slot(0), "textAnchor"), "Offer 0");
 }
