@@ -32,6 +32,7 @@
 #include "core/records/OfferClass.h"
 #include "net/StringValidator.h"
 #include "offers/FeedRequest.h"
+#include "offers/OfferListPage.h"
 #include "platform/Error.h"
 #include "platform/engine/Component.h"
 
@@ -45,7 +46,7 @@ struct Label;
 struct Scrollbar;
 struct VerticalLayout;
 
-class OfferwallAdapter : public Component {
+class OfferwallAdapter : public OfferListPage {
 public:
     enum class SortMode { payoutAsc, payoutDesc, epcDesc };
     // When the list's time is set to now.
@@ -64,24 +65,15 @@ public:
     void SendImagesRequest();
     void DownloadImage(const std::string& address, int slot);
     void ClearImages();
-    void NextPage();
-    void PreviousPage();
-    void RefreshPageSettings();
-    void SortOffers(std::string_view mode);
+    void NextPage() override;
+    void PreviousPage() override;
+    void RefreshPageSettings() override;
+    void SortOffers(std::string_view mode) override;
     void ViewMyOffers();
     void EnableMenuButtons(bool flag);
     void UpdateButton(Node* button, bool interactable, const std::string& text);
     void RefreshCanvas();
 
-    // Template handles, bound in Awake().
-    std::vector<OfferwallOffer*> objectOffers;
-    Node* panelOfferList = nullptr;
-    Scrollbar* scrollbar = nullptr;
-    Node* buttonNextPage = nullptr;
-    Node* buttonPreviousPage = nullptr;
-    Label* textListTitle = nullptr;
-    Node* panelNoOffers = nullptr;
-    std::vector<Node*> menuButtons;
     std::shared_ptr<const Image> spriteNoImage;
 
     // The index window: page, offersPerPage, firstOfferIndex, lastOfferIndex,
@@ -119,6 +111,4 @@ private:
     std::int32_t Now() const;
 
     PictureLoader* loader_ = nullptr;
-    VerticalLayout* listLayout_ = nullptr;
-    std::string baseTitle_;
 };

@@ -20,6 +20,7 @@
 #include "core/PagingWindow.h"
 #include "core/records/PollfishFeed.h"
 #include "net/StringValidator.h"
+#include "offers/OfferListPage.h"
 #include "platform/engine/Component.h"
 
 class Controller;
@@ -30,7 +31,7 @@ struct Label;
 struct Scrollbar;
 struct VerticalLayout;
 
-class PollfishAPI final : public Component {
+class PollfishAPI final : public OfferListPage {
     QM_COMPONENT(PollfishAPI)
 
 public:
@@ -50,21 +51,12 @@ public:
     void LoadJSON();
     void DisplayOffers();
     void DisplayImages();
-    void NextPage();
-    void PreviousPage();
-    void RefreshPageSettings();
+    void NextPage() override;
+    void PreviousPage() override;
+    void RefreshPageSettings() override;
     void RefreshCanvas();
     void EnableMenuButtons(bool flag);
-    void SortOffers(std::string_view mode);
-
-    std::vector<OfferwallOffer*> objectOffers;
-    Node* panelOfferList = nullptr;
-    Scrollbar* scrollbar = nullptr;
-    Node* buttonNextPage = nullptr;
-    Node* buttonPreviousPage = nullptr;
-    Label* textListTitle = nullptr;
-    Node* panelNoOffers = nullptr;
-    std::vector<Node*> menuButtons;
+    void SortOffers(std::string_view mode) override;
 
     PagingWindow window{30, 30};
     std::int32_t unix = 0;
@@ -78,6 +70,4 @@ private:
     void SetTitle(std::string_view base);
 
     Controller* controller_ = nullptr;
-    VerticalLayout* listLayout_ = nullptr;
-    std::string baseTitle_;
 };
