@@ -5,6 +5,7 @@
 #include <webp/encode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -38,6 +39,25 @@ std::string EncodeJpeg(int width, int height, const Pixels& rgba) {
         return {};
     std::string out(reinterpret_cast<const char*>(jpeg), size);
     tjFree(jpeg);
+    return out;
+}
+
+std::string EncodeJpegLossy(int width, int height, const Pixels& rgba, int quality) {
+    std::unique_ptr<void, decltype(&tjDestroy)> tj(tjInitCompress(), tjDestroy);
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(tj.get(), rgba.data(), width, 0, height, TJPF_RGBA, &jpeg, &size, TJSAMP_420, quality, 0) != 0)
+        return {};
+    std::string out(reinterpret_cast<const char*>(jpeg), size);
+    tjFree(jpeg);
+    return out;
+}
+
+std::string EncodeWebpLossy(int width, int height, const Pixels& rgba, float quality) {
+    std::uint8_t* webp = nullptr;
+    const std::size_t size = WebPEncodeRGBA(rgba.data(), width, height, width * 4, quality, &webp);
+    std::string out(reinterpret_cast<const char*>(webp), size);
+    WebPFree(webp);
     return out;
 }
 
@@ -81,6 +101,23 @@ Pixels Gradient(int width, int height) {
             rgba.push_back(static_cast<std::uint8_t>(200 - 120 * y / std::max(height, 1)));
             rgba.push_back(120);
             rgba.push_back(255);
+        }
+    return rgba;
+}
+
+Pixels IconLike(int side, std::uint32_t seed) {
+    Pixels rgba;
+    rgba.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4);
+    const double c = side / 2.0, radius = side * 0.32, square = side * 0.12;
+    const int hue = static_cast<int>(seed * 47 % 200);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double dx = x + 0.5 - c, dy = y + 0.5 - c;
+            int r = 30 + hue / 2, g = 200 - 150 * y / side, b = 90 + hue / 3;
+            if (dx * dx + dy * dy < radius * radius) r = g = b = 235;
+            if (std::abs(dx) < square && std::abs(dy) < square) r = 220, g = 60, b = 40;
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                     static_cast<std::uint8_t>(b), 255});
         }
     return rgba;
 }

@@ -16,10 +16,15 @@ std::string EncodePng(int width, int height, const Pixels& rgba);
 std::string EncodeJpeg(int width, int height, const Pixels& rgba);
 // Lossless: every pixel, alpha included, decodes exactly.
 std::string EncodeWebp(int width, int height, const Pixels& rgba);
+// As image hosts serve icons: JPEG with 4:2:0 chroma, lossy WebP.
+std::string EncodeJpegLossy(int width, int height, const Pixels& rgba, int quality = 85);
+std::string EncodeWebpLossy(int width, int height, const Pixels& rgba, float quality = 80);
 
 // Noise does not compress, so the pixel data spans many bytes after the header.
 Pixels Noise(int width, int height, std::uint32_t seed = 12345);
 // Smooth colours that lossy encoders keep close.
 Pixels Gradient(int width, int height);
+// Something like an app icon: a gradient, a disc and a square, opaque.
+Pixels IconLike(int side, std::uint32_t seed = 1);
 
 }  // namespace testpictures
