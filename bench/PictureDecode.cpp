@@ -76,8 +76,7 @@ struct IconPage {
         for (int k = 0; k < kIcons; ++k) root->AddChild(ui::MakePicture("imageIcon", 48, 48));
         loader = &root->AddComponent<PictureLoader>();
         Node& page = engine.Instantiate(std::move(root), Layer::Page);
-        for (int k = 0; k < kIcons; ++k)
-            icons.push_back(&WidgetAt<Picture>(&page, "imageIcon[" + std::to_string(k) + "]"));
+        for (int k = 0; k < kIcons; ++k) icons.push_back(&WidgetOf<Picture>(NodeAt(page, "imageIcon", k)));
         for (int k = 0; k < kIcons; ++k) bodies.push_back(IconBytes(static_cast<Format>(k % 3), kSide, k + 1));
         engine.RunFrame(1.0f / 60);
     }

@@ -6,7 +6,9 @@
 #include "platform/log/Log.h"
 #include "platform/ui/Widget.h"
 
-TextureCache::~TextureCache() { Clear(); }
+TextureCache::~TextureCache() {
+    Clear();
+}
 
 void TextureCache::Clear() {
     for (auto& [key, entry] : entries_) Delete(entry);
@@ -23,14 +25,18 @@ unsigned TextureCache::Get(const std::shared_ptr<const Image>& image) {
         Delete(it->second);
         entries_.erase(it);
     }
-    Entry entry{image, 0};
     const std::size_t expected = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4;
-    if (image->width <= 0 || image->height <= 0 || image->rgba.size() < expected) {
+    const bool usable = image->width > 0 && image->height > 0 && image->rgba.size() >= expected;
+    if (usable && uploadedThisFrame_ > 0 && uploadedThisFrame_ + expected > kUploadBytesPerFrame)
+        return 0;  // no entry: the next frame tries again
+    Entry entry{image, 0};
+    if (!usable) {
         // Kept as an empty entry so the warning is logged once per image.
         log_.Warn(fmt::format("Picture of {}x{} with {} bytes cannot be drawn", image->width, image->height,
                               image->rgba.size()));
     } else {
         entry.texture = Upload(*image);
+        uploadedThisFrame_ += expected;
     }
     const unsigned texture = entry.texture;
     entries_.emplace(image.get(), std::move(entry));
@@ -63,8 +69,7 @@ unsigned TextureCache::Upload(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     return texture;
 }
