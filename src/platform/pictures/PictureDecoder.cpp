@@ -53,12 +53,15 @@ Decoded DecodePng(std::string_view bytes) {
     }
     if (ihdr.width == 0 || ihdr.height == 0) return Fail("not a picture: PNG without pixels");
     if (SideTooLarge(ihdr.width, ihdr.height)) return TooLarge(ihdr.width, ihdr.height);
+    // 8-bit RGBA is already the layout we want: no conversion pass.
+    const int format =
+        ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA && ihdr.bit_depth == 8 ? SPNG_FMT_PNG : SPNG_FMT_RGBA8;
     std::size_t size = 0;
-    if (int err = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size); err != 0)
+    if (int err = spng_decoded_image_size(ctx.get(), format, &size); err != 0)
         return Fail(fmt::format("not a picture: PNG {}", spng_strerror(err)));
     auto image = Allocate(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
     if (size != image->rgba.size()) return Fail("not a picture: PNG size mismatch");
-    if (int err = spng_decode_image(ctx.get(), image->rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); err != 0)
+    if (int err = spng_decode_image(ctx.get(), image->rgba.data(), size, format, SPNG_DECODE_TRNS); err != 0)
         return Fail(fmt::format("not a picture: PNG {}", spng_strerror(err)));
     return std::shared_ptr<const Image>(std::move(image));
 }
