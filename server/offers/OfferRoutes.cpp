@@ -12,7 +12,8 @@
 namespace offers {
 namespace {
 
-void ServePicture(ServerContext& ctx, PictureCache& cache, const RouteRequest& request, RouteResponse& response) {
+void ServePicture(ServerContext& ctx, PictureCache& cache, const RouteRequest& request,
+                  RouteResponse& response) {
     std::string name = request.matches[1];
     const std::string extension = request.matches[2];
     // The route's pattern admits only the extensions PictureFormatOf knows.
@@ -34,7 +35,9 @@ void ServePicture(ServerContext& ctx, PictureCache& cache, const RouteRequest& r
 
 void RegisterRoutes(RouteTable& http, ServerContext& ctx) {
     auto feed = [&ctx](void (*serve)(ServerContext&, const RouteRequest&, RouteResponse&)) {
-        return [&ctx, serve](const RouteRequest& request, RouteResponse& response) { serve(ctx, request, response); };
+        return [&ctx, serve](const RouteRequest& request, RouteResponse& response) {
+            serve(ctx, request, response);
+        };
     };
     http.Get("/v1/wall/json", feed(ServeAdgem));
     http.Get(R"(/offers/live/get/[^/]+)", feed(ServeAyet));

@@ -6,9 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/Widget.h"
 
-TextureCache::~TextureCache() {
-    Clear();
-}
+TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
     for (auto& [key, entry] : entries_) Delete(entry);
@@ -69,7 +67,8 @@ unsigned TextureCache::Upload(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     return texture;
 }
