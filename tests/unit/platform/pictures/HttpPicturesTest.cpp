@@ -453,7 +453,9 @@ TEST_F(HttpPicturesOnFrames, APictureDecodedAfterItsSlotMovedOnIsDropped) {
     loader->Load(1, "http://127.0.0.1/cancelled.png", Record(1));
     fake.http.Respond(0, 200, EncodePng(64, 64, Noise(64, 64)));
     fake.http.Respond(1, 200, EncodePng(64, 64, Noise(64, 64)));
-    Frame();  // both bodies are with the workers now
+    // The poll that starts a frame's deliveries, alone: both bodies go to the
+    // workers, and nothing decoded is handed over before the next delivery.
+    fake.http.Poll();
     loader->Load(0, "http://127.0.0.1/new.png", Record(0));
     loader->Cancel(1);
     fake.http.Respond(2, 200, EncodeJpeg(3, 3, Gradient(3, 3)));
@@ -466,7 +468,7 @@ TEST_F(HttpPicturesOnFrames, ADestroyedOwnerGetsNothingOfWhatWasDecoding) {
     loader->Load(0, "http://127.0.0.1/a.png", Record(0));
     loader->Load(1, "http://127.0.0.1/b.png", Record(1));
     fake.http.Respond(0, 200, EncodePng(256, 256, Noise(256, 256)));
-    Frame();
+    fake.http.Poll();  // the body goes to a worker
     engine.Destroy(*page);
     Frame();
     EXPECT_TRUE(fake.http.exchanges[1].cancelled);
