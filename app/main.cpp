@@ -123,6 +123,9 @@ int main(int argc, char** argv) {
 
     Platform platform{clock, http, pictures, *storage, fileWriter, device, bannerAds, log, culture, settings};
     Engine engine(platform);
+    // Decoded pictures reach their owners between frames, after the HTTP
+    // poll; the engine goes before the pictures, so the poller never dangles.
+    engine.AddPoller([&pictures] { pictures.Deliver(); });
     bannerAds.Attach(engine);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
 

@@ -15,11 +15,10 @@ namespace {
 void ServePicture(ServerContext& ctx, PictureCache& cache, const RouteRequest& request,
                   RouteResponse& response) {
     std::string name = request.matches[1];
-    bool gif = request.matches[2] == "gif";
-    auto picture = cache.Get(name + (gif ? ".gif" : ".png"), [&]() -> Result<std::string> {
-        if (gif) return PaintGif(name);
-        return PaintPng(name);
-    });
+    const std::string extension = request.matches[2];
+    // The route's pattern admits only the extensions PictureFormatOf knows.
+    const PictureFormat format = PictureFormatOf(extension).value_or(PictureFormat::Png);
+    auto picture = cache.Get(name + "." + extension, [&] { return Paint(name, format); });
     if (!picture) {
         ctx.log.Error(fmt::format("picture {} failed: {}", name, picture.error().message));
         response.status = 500;
@@ -29,7 +28,7 @@ void ServePicture(ServerContext& ctx, PictureCache& cache, const RouteRequest& r
     response.status = 200;
     // The picture of a name never changes.
     response.SetHeader("Cache-Control", "public, max-age=86400");
-    response.SetContent(**picture, gif ? "image/gif" : "image/png");
+    response.SetContent(**picture, std::string(ContentTypeOf(format)));
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ void RegisterRoutes(RouteTable& http, ServerContext& ctx) {
     });
 
     auto cache = std::make_shared<PictureCache>();
-    http.Get(R"(/img/([A-Za-z0-9_-]{1,64})\.(png|gif))",
+    http.Get(R"(/img/([A-Za-z0-9_-]{1,64})\.(png|jpg|webp|gif))",
              [&ctx, cache](const RouteRequest& request, RouteResponse& response) {
                  ServePicture(ctx, *cache, request, response);
              });

@@ -1,10 +1,14 @@
 #include "server/offers/Pictures.h"
 
-#include <stb/stb_image_write.h>
+#include <spng.h>
+#include <turbojpeg.h>
+#include <webp/encode.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace offers {
@@ -13,6 +17,9 @@ namespace {
 constexpr int kIconSize = 96;
 constexpr int kBannerWidth = 320;
 constexpr int kBannerHeight = 50;
+// Lossy icons as image hosts serve them: small, with no visible artefacts at icon size.
+constexpr int kJpegQuality = 88;
+constexpr float kWebpQuality = 85;
 
 struct Rgb {
     double r = 0, g = 0, b = 0;  // 0..1
@@ -104,13 +111,58 @@ public:
     }
 
     Result<std::string> Png() const {
-        std::string out;
-        auto append = [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-        };
-        if (stbi_write_png_to_func(append, &out, width_, height_, 3, pixels_.data(), width_ * 3) == 0)
-            return Fail("cannot encode a picture");
+        std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
+        if (!ctx) return Fail("cannot encode a PNG");
+        spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+        spng_ihdr ihdr{};
+        ihdr.width = static_cast<std::uint32_t>(width_);
+        ihdr.height = static_cast<std::uint32_t>(height_);
+        ihdr.bit_depth = 8;
+        ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+        spng_set_ihdr(ctx.get(), &ihdr);
+        if (int err = spng_encode_image(ctx.get(), pixels_.data(), pixels_.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+            err != 0)
+            return Fail(std::string("cannot encode a PNG: ") + spng_strerror(err));
+        std::size_t size = 0;
+        int err = 0;
+        std::unique_ptr<void, decltype(&std::free)> png(spng_get_png_buffer(ctx.get(), &size, &err), std::free);
+        if (!png) return Fail(std::string("cannot encode a PNG: ") + spng_strerror(err));
+        return std::string(static_cast<const char*>(png.get()), size);
+    }
+
+    Result<std::string> Jpeg() const {
+        std::unique_ptr<void, decltype(&tjDestroy)> tj(tjInitCompress(), tjDestroy);
+        if (!tj) return Fail("cannot encode a JPEG");
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        if (tjCompress2(tj.get(), pixels_.data(), width_, width_ * 3, height_, TJPF_RGB, &jpeg, &size, TJSAMP_420,
+                        kJpegQuality, 0) != 0) {
+            tjFree(jpeg);
+            return Fail(std::string("cannot encode a JPEG: ") + tjGetErrorStr2(tj.get()));
+        }
+        std::string out(reinterpret_cast<const char*>(jpeg), size);
+        tjFree(jpeg);
         return out;
+    }
+
+    Result<std::string> Webp() const {
+        std::uint8_t* webp = nullptr;
+        const std::size_t size = WebPEncodeRGB(pixels_.data(), width_, height_, width_ * 3, kWebpQuality, &webp);
+        if (size == 0) return Fail("cannot encode a WebP");
+        std::string out(reinterpret_cast<const char*>(webp), size);
+        WebPFree(webp);
+        return out;
+    }
+
+    Result<std::string> Encode(PictureFormat format) const {
+        switch (format) {
+            case PictureFormat::Jpeg:
+                return Jpeg();
+            case PictureFormat::Webp:
+                return Webp();
+            default:
+                return Png();
+        }
     }
 
     int width() const { return width_; }
@@ -121,7 +173,7 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
-Result<std::string> Icon(std::string_view name) {
+Result<std::string> Icon(std::string_view name, PictureFormat format) {
     Rgb colour = NameColour(name);
     std::uint32_t hash = Fnv1a(name);
     Canvas canvas(kIconSize, kIconSize);
@@ -134,10 +186,10 @@ Result<std::string> Icon(std::string_view name) {
     int size = 12 + static_cast<int>((hash >> 17) % 10);
     canvas.Box(kIconSize / 2 - size / 2, kIconSize / 2 - size / 2, kIconSize / 2 + size / 2, kIconSize / 2 + size / 2,
                mark);
-    return canvas.Png();
+    return canvas.Encode(format);
 }
 
-Result<std::string> Banner() {
+Result<std::string> Banner(PictureFormat format) {
     Canvas canvas(kBannerWidth, kBannerHeight);
     Rgb left{0.36, 0.18, 1.0}, right{0.10, 0.55, 0.95};
     for (int y = 0; y < kBannerHeight; ++y)
@@ -148,7 +200,7 @@ Result<std::string> Banner() {
     canvas.Box(56, 14, 236, 22, {1, 1, 1});
     canvas.Box(56, 29, 176, 35, {0.85, 0.88, 1.0});
     canvas.Box(252, 13, 308, 37, {1.0, 0.80, 0.20});
-    return canvas.Png();
+    return canvas.Encode(format);
 }
 
 }  // namespace
@@ -159,8 +211,35 @@ bool IsPictureName(std::string_view name) {
     });
 }
 
+std::optional<PictureFormat> PictureFormatOf(std::string_view extension) {
+    if (extension == "png") return PictureFormat::Png;
+    if (extension == "jpg") return PictureFormat::Jpeg;
+    if (extension == "webp") return PictureFormat::Webp;
+    if (extension == "gif") return PictureFormat::Gif;
+    return std::nullopt;
+}
+
+std::string_view ContentTypeOf(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Jpeg:
+            return "image/jpeg";
+        case PictureFormat::Webp:
+            return "image/webp";
+        case PictureFormat::Gif:
+            return "image/gif";
+        case PictureFormat::Png:
+            break;
+    }
+    return "image/png";
+}
+
+Result<std::string> Paint(std::string_view name, PictureFormat format) {
+    if (format == PictureFormat::Gif) return PaintGif(name);
+    return name == "banner" ? Banner(format) : Icon(name, format);
+}
+
 Result<std::string> PaintPng(std::string_view name) {
-    return name == "banner" ? Banner() : Icon(name);
+    return Paint(name, PictureFormat::Png);
 }
 
 std::string PaintGif(std::string_view name) {

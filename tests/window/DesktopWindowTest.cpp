@@ -15,15 +15,18 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "core/MainMenu.h"
 #include "platform/desktop/FontSet.h"
+#include "platform/desktop/TextureCache.h"
 #include "platform/desktop/WidgetControls.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Builder.h"
@@ -1060,6 +1063,33 @@ TEST_F(DesktopWindowTest, HoveredAndFocusedControlsWearARingThatStandsOutFromThe
     ClickAt(static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height + 200));
     Frames();
     EXPECT_FALSE(DrawnSpan(Palette::Light().focusRing));
+}
+
+// Thirty 256x256 icons arriving in one frame are uploaded over a few frames,
+// a frame's worth of pixels at a time, and then all of them are drawn.
+TEST_F(DesktopWindowTest, PicturesArrivingTogetherAreUploadedOverAFewFrames) {
+    auto root = ui::Panel("page");
+    std::vector<Picture*> icons;
+    for (int r = 0; r < 5; ++r) {
+        Node& row = root->AddChild(ui::Row("row", 4));
+        for (int c = 0; c < 6; ++c) icons.push_back(row.AddChild(ui::MakePicture("imageIcon", 40, 40)).As<Picture>());
+    }
+    engine.Instantiate(std::move(root), Layer::Page);
+    Frames(2);
+    ASSERT_EQ(window->TextureCountForTesting(), 0u);
+    for (Picture* icon : icons) {
+        auto image = std::make_shared<Image>();
+        image->width = image->height = 256;
+        image->rgba.assign(256u * 256u * 4u, 0x80);
+        icon->image = std::move(image);
+    }
+    Frames();
+    const std::size_t perFrame = TextureCache::kUploadBytesPerFrame / (256u * 256u * 4u);
+    EXPECT_EQ(window->TextureCountForTesting(), perFrame);
+    Frames();
+    EXPECT_EQ(window->TextureCountForTesting(), std::min<std::size_t>(2 * perFrame, icons.size()));
+    Frames(2);
+    EXPECT_EQ(window->TextureCountForTesting(), icons.size());
 }
 
 }  // namespace

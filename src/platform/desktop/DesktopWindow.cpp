@@ -205,6 +205,7 @@ void DesktopWindow::RunFrame(bool paced) {
     m.actions.ApplyAll(m.engine);
     m.engine.Tick(dt);
     m.textures.Sweep(m.engine.assetReleaseGeneration());
+    m.textures.BeginFrame();
     m.timings.tick = SecondsSince(t0);
 
     t0 = std::chrono::steady_clock::now();

@@ -23,14 +23,18 @@ unsigned TextureCache::Get(const std::shared_ptr<const Image>& image) {
         Delete(it->second);
         entries_.erase(it);
     }
-    Entry entry{image, 0};
     const std::size_t expected = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4;
-    if (image->width <= 0 || image->height <= 0 || image->rgba.size() < expected) {
+    const bool usable = image->width > 0 && image->height > 0 && image->rgba.size() >= expected;
+    if (usable && uploadedThisFrame_ > 0 && uploadedThisFrame_ + expected > kUploadBytesPerFrame)
+        return 0;  // no entry: the next frame tries again
+    Entry entry{image, 0};
+    if (!usable) {
         // Kept as an empty entry so the warning is logged once per image.
         log_.Warn(fmt::format("Picture of {}x{} with {} bytes cannot be drawn", image->width, image->height,
                               image->rgba.size()));
     } else {
         entry.texture = Upload(*image);
+        uploadedThisFrame_ += expected;
     }
     const unsigned texture = entry.texture;
     entries_.emplace(image.get(), std::move(entry));

@@ -3,6 +3,9 @@
 // only weak references: a texture whose Image nobody holds any more is
 // deleted at the next sweep (when the engine asks for unused assets to be
 // released), or replaced if another Image is later allocated at its address.
+// Uploads are spread: a frame uploads at most kUploadBytesPerFrame of pixels
+// (always one picture at least), so a page whose thirty icons arrive at once
+// shows them over two or three frames instead of stretching one.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +16,8 @@ class Log;
 
 class TextureCache {
 public:
+    static constexpr std::size_t kUploadBytesPerFrame = 4u * 1024 * 1024;
+
     explicit TextureCache(Log& log) : log_(log) {}
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -20,8 +25,12 @@ public:
     ~TextureCache();
 
     // The GL texture name for the image, uploaded on first use; 0 when the
-    // image is empty or malformed (the caller draws the tint instead).
+    // image is empty or malformed, or waits for a later frame's upload (the
+    // caller draws the tint instead).
     unsigned Get(const std::shared_ptr<const Image>& image);
+
+    // Starts a frame's upload budget.
+    void BeginFrame() { uploadedThisFrame_ = 0; }
 
     // Deletes the textures of images that expired. Cheap when the generation
     // is the one already swept.
@@ -43,4 +52,5 @@ private:
     Log& log_;
     std::unordered_map<const Image*, Entry> entries_;
     std::uint64_t sweptGeneration_ = 0;
+    std::size_t uploadedThisFrame_ = 0;
 };

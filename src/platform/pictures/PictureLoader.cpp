@@ -19,6 +19,14 @@ void PictureLoader::Load(Slot slot, const std::string& url, Delivered done) {
     const std::uint64_t generation = ++state.generation;
     state.loading = true;
     const ObjectId owner = id();
+    if (url.empty()) {
+        // Nothing to fetch (a survey, a feed without icons): no request, and
+        // the failure arrives between frames like any other result.
+        engine.Post(owner, [this, slot, generation, done = std::move(done)]() mutable {
+            Deliver(slot, generation, Fail("no picture address"), done);
+        });
+        return;
+    }
     // The download finishes between frames; its result is posted to this
     // loader by id, so it is dropped if the loader is gone by then.
     state.request = pictures_->Download(

@@ -33,7 +33,8 @@ public:
     ~PictureLoader() override;
 
     // Starts loading `url` into `slot`; `done` runs once, between two frames,
-    // unless the slot is loaded again or cancelled first.
+    // unless the slot is loaded again or cancelled first. An empty `url` is
+    // not requested: `done` gets a failure.
     void Load(Slot slot, const std::string& url, Delivered done);
     // Shows the picture in `target` once it arrives. On failure the target
     // keeps what it shows (its placeholder) and the reason goes to the debug

@@ -138,7 +138,7 @@ TEST_F(HostileInputTest, TheFeedsAndPicturesRefuseMalformedRequestsAndTheServerG
         }
     }
     for (const char* picture :
-         {"/img/", "/img/.png", "/img/../backend.db", "/img/a%2F..%2Fb.png", "/img/x.jpg", "/img/%00.png"}) {
+         {"/img/", "/img/.png", "/img/../backend.db", "/img/a%2F..%2Fb.png", "/img/x.jpeg", "/img/%00.png"}) {
         auto answer = client.Get(picture);
         ASSERT_TRUE(answer) << picture;
         EXPECT_EQ(answer->status, 404) << picture;

@@ -101,4 +101,20 @@ TEST_F(PictureLoaderTest, IntoAPictureShowsTheImageOrKeepsThePlaceholder) {
     EXPECT_FALSE(fake.log.Contains("broken.png")) << "addresses stay out of the log";
 }
 
+TEST_F(PictureLoaderTest, AnEmptyAddressIsNeverRequestedAndFailsBetweenFrames) {
+    loader->Load(2, "", Record(2));
+    EXPECT_TRUE(fake.pictures.downloads.empty());
+    EXPECT_TRUE(delivered.empty());
+    Frame();
+    EXPECT_EQ(delivered, (std::vector<std::string>{"2:error"}));
+    EXPECT_FALSE(loader->Loading(2));
+
+    // Loaded again before the frame ends: only the newer load counts.
+    loader->Load(2, "", Record(2));
+    loader->Load(2, "http://127.0.0.1/c.png", Record(2));
+    fake.pictures.Complete(0, FakePictures::SolidImage(6, 6));
+    Frame();
+    EXPECT_EQ(delivered, (std::vector<std::string>{"2:error", "2:6"}));
+}
+
 }  // namespace
