@@ -664,7 +664,6 @@ bool ReadVector(void* out, const TypeInfo& type, Context& ctx) {
     KeyCache* records = element.kind == Kind::Record ? &cache : nullptr;
     std::size_t index = 0;
     for (;;) {
-        if (TypeOf(ctx.Peek()) == Type::Invalid) return ctx.Malformed();
         bool ok;
         if (type.kind == Kind::BoolVector) {
             bool value = false;
@@ -823,11 +822,16 @@ bool AtEnd(Context& ctx) {
 bool ReadDocument(Shape shape, void* out, const TypeInfo& type, Context& ctx) {
     Type found = TypeOf(ctx.Peek());
     ++ctx.depth;
+    // A document whose last token cannot close it is cut short (or followed by
+    // something else): said at once, whatever else is wrong inside.
+    char last = ctx.doc[ctx.end[-1]];
     if (shape == Shape::Object) {
         if (found != Type::Object) return ctx.Mismatch("an object at the top level", found);
+        if (last != '}') return ctx.Fail("malformed JSON: the document ends early");
         if (!ReadRecord(out, type, ctx, nullptr)) return false;
     } else {
         if (found != Type::Array) return ctx.Mismatch("an array at the top level", found);
+        if (last != ']') return ctx.Fail("malformed JSON: the document ends early");
         if (!ReadVector(out, type, ctx)) return false;
     }
     return AtEnd(ctx);
