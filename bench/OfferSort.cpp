@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "offers/OfferSort.h"
@@ -23,47 +25,58 @@ namespace {
 
 constexpr int kOffers = 10000;
 
-template <class Key>
+// An offer as the pages hold it: the sort key is a text of the feed.
 struct BenchOffer {
     int id = 0;
     std::string title;
     std::string clickUrl;
-    std::optional<Key> key;
+    std::string key;  // "1.25", "-3", "NaN", "n/a"
 };
 
+// The key as the pages compute it: read with from_chars, in the key's own
+// type; a single-precision payout becomes coins by a single-precision product.
 template <class Key>
-std::optional<Key> KeyOf(const BenchOffer<Key>& offer) {
-    return offer.key;
+std::optional<Key> KeyOf(const BenchOffer& offer) {
+    Key value{};
+    const char* end = offer.key.data() + offer.key.size();
+    auto [at, ec] = std::from_chars(offer.key.data(), end, value);
+    if (ec != std::errc() || at != end) return std::nullopt;
+    if constexpr (std::is_same_v<Key, float>) value *= 100.0f;
+    return value;
 }
 
-// Payouts with many ties, a few negatives and about one key in fifty that
-// is not a number.
+// Keys with many ties, a few negatives and about one in fifty that is not
+// a number.
 template <class Key>
-std::vector<BenchOffer<Key>> Offers() {
+std::vector<BenchOffer> Offers() {
     std::mt19937 random(42);
-    std::vector<BenchOffer<Key>> offers;
+    std::vector<BenchOffer> offers;
     offers.reserve(kOffers);
     for (int i = 0; i < kOffers; ++i) {
-        BenchOffer<Key> offer;
+        BenchOffer offer;
         offer.id = i;
         offer.title = "Offer title number " + std::to_string(i);
         offer.clickUrl = "https://track.example.com/click?offer=" + std::to_string(i) + "&sub=41";
         int draw = static_cast<int>(random() % 1000);
-        if (draw < 20) {
-            if constexpr (std::is_floating_point_v<Key>)
-                if (draw % 2) offer.key = std::numeric_limits<Key>::quiet_NaN();
+        int value = static_cast<int>(random() % 3000) - 100;
+        if (draw < 10) {
+            offer.key = "n/a";
+        } else if (draw < 20) {
+            offer.key = "NaN";
         } else if constexpr (std::is_floating_point_v<Key>) {
-            offer.key = static_cast<Key>(static_cast<int>(random() % 3000) - 100) / Key(100);
+            char text[32];
+            std::snprintf(text, sizeof text, "%s%d.%02d", value < 0 ? "-" : "", std::abs(value) / 100,
+                          std::abs(value) % 100);
+            offer.key = text;
         } else {
-            offer.key = static_cast<Key>(static_cast<int>(random() % 3000) - 100);
+            offer.key = std::to_string(value);
         }
         offers.push_back(std::move(offer));
     }
     return offers;
 }
 
-template <class Key>
-std::vector<int> Ids(const std::vector<BenchOffer<Key>>& offers) {
+std::vector<int> Ids(const std::vector<BenchOffer>& offers) {
     std::vector<int> ids;
     ids.reserve(offers.size());
     for (const auto& offer : offers) ids.push_back(offer.id);
@@ -72,9 +85,9 @@ std::vector<int> Ids(const std::vector<BenchOffer<Key>>& offers) {
 
 // The unsorted offers, checked once: both sorts must agree in both orders.
 template <class Key>
-const std::vector<BenchOffer<Key>>& CheckedOffers(const char* name) {
-    static const std::vector<BenchOffer<Key>> offers = [name] {
-        std::vector<BenchOffer<Key>> unsorted = Offers<Key>();
+const std::vector<BenchOffer>& CheckedOffers(const char* name) {
+    static const std::vector<BenchOffer> offers = [name] {
+        std::vector<BenchOffer> unsorted = Offers<Key>();
         for (offersort::Order order : {offersort::Order::descending, offersort::Order::ascending}) {
             auto reference = unsorted, ours = unsorted;
             testsupport::ReferenceBubbleSort(reference, KeyOf<Key>, order);
@@ -149,10 +162,10 @@ void Register(const char* name) {
     benchmark::RegisterBenchmark((prefix + "/ours").c_str(), Ours<Key>, name)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((prefix + "/bubble").c_str(), Bubble<Key>, name)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
+        ->Iterations(1);
     benchmark::RegisterBenchmark((prefix + "/speedup").c_str(), Speedup<Key>, name)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(2);
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

@@ -54,14 +54,38 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// The first stage's parser, its token list and a buffer for decoded texts,
-// reused per thread.
+// The elements of a list of records nearly always spell the same keys in the
+// same order: the member (or none) that the key at each position named in the
+// previous element is taken again when the key's text is the same.
+// With the member come its type and where it lies in a record, so that the
+// next elements need no calls to find them.
+struct KeyMatch {
+    std::string_view key;  // as written, inside the document
+    const FieldInfo* member;
+    const TypeInfo* type;
+    std::ptrdiff_t offset;
+};
+using KeyCache = std::vector<KeyMatch>;
+
+// The first stage's parser, its token list, a buffer for decoded texts and
+// the key caches of the lists being read (one for each depth), reused per
+// thread.
 struct ThreadState {
     std::unique_ptr<simdjson::internal::dom_parser_implementation> stage1;
     std::size_t capacity = 0;
     PaddedCopy copy;
     std::unique_ptr<std::uint8_t[]> decoded;
     std::size_t decodedCapacity = 0;
+    std::vector<KeyCache> caches;
+
+    // Made whole at once: a list holds on to its cache while deeper lists
+    // take theirs.
+    KeyCache& CacheAt(int depth) {
+        if (caches.empty()) caches.resize(kMaxDepth + 1);
+        KeyCache& cache = caches[static_cast<std::size_t>(depth)];
+        cache.clear();
+        return cache;
+    }
 
     simdjson::error_code Index(const char* padded, std::size_t size) {
         if (size == 0) return simdjson::EMPTY;
@@ -508,8 +532,7 @@ bool ReadText(Type type, std::string& out, Context& ctx) {
     return true;
 }
 
-struct KeyMatch;
-bool ReadValue(void* out, const TypeInfo& type, Context& ctx, std::vector<KeyMatch>* cache);
+bool ReadValue(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache);
 
 // Names and keys are short: comparing them in place beats a call to memcmp.
 bool SameText(std::string_view a, std::string_view b) {
@@ -580,15 +603,6 @@ const FieldInfo* MatchKey(std::string_view raw, const TypeInfo& type, std::size_
     return FindField(type, key, hint);
 }
 
-// The elements of a list of records nearly always spell the same keys in the
-// same order: the member (or none) that the key at each position named in the
-// previous element is taken again when the key's text is the same.
-struct KeyMatch {
-    std::string_view key;  // as written, inside the document
-    const FieldInfo* member;
-};
-using KeyCache = std::vector<KeyMatch>;
-
 // The hot loop: flattening inlines the readers of the scalar members into it.
 #if defined(__GNUC__)
 __attribute__((flatten))
@@ -606,18 +620,29 @@ bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) 
         const char* p = ctx.Start() + 1;
         std::string_view raw;
         const FieldInfo* member;
+        const TypeInfo* memberType = nullptr;
+        void* address = nullptr;
         if (cache && position < cache->size() && KeyAt(p, (*cache)[position].key, ctx.limit)) {
-            raw = std::string_view(p, (*cache)[position].key.size());
-            member = (*cache)[position].member;
+            const KeyMatch& match = (*cache)[position];
+            raw = std::string_view(p, match.key.size());
+            member = match.member;
+            memberType = match.type;
+            address = static_cast<char*>(out) + match.offset;
         } else {
             raw = ctx.Content();
             bool failed = false;
             member = MatchKey(raw, type, hint, ctx, failed);
             if (failed) return false;
+            std::ptrdiff_t offset = 0;
+            if (member) {
+                memberType = member->type();
+                address = member->address(out);
+                offset = static_cast<char*>(address) - static_cast<char*>(out);
+            }
             if (cache && position < cache->size()) {
-                (*cache)[position] = {raw, member};
+                (*cache)[position] = {raw, member, memberType, offset};
             } else if (cache && position == cache->size()) {
-                cache->push_back({raw, member});
+                cache->push_back({raw, member, memberType, offset});
             }
         }
         ++position;
@@ -626,7 +651,7 @@ bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) 
         ++ctx.at;
         if (!member) {
             if (!SkipValue(ctx)) return ctx.At(raw);
-        } else if (!ReadValue(member->address(out), *member->type(), ctx, nullptr)) {
+        } else if (!ReadValue(address, *memberType, ctx, nullptr)) {
             return ctx.At(member->name);
         }
         char next = ctx.Peek();
@@ -644,6 +669,36 @@ bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) 
 // the list did not take is given back at its end.
 constexpr std::size_t kEstimateAfter = 16;
 
+// The elements of a short list, counted from its tokens, so that it is made
+// in one allocation; 0 for a list of more than `kCountUpTo` tokens.
+constexpr std::size_t kCountUpTo = 64;
+
+std::size_t CountShort(const Context& ctx) {
+    int depth = 0;
+    std::size_t commas = 0;
+    const std::uint32_t* stop =
+        ctx.end - ctx.at > static_cast<std::ptrdiff_t>(kCountUpTo) ? ctx.at + kCountUpTo : ctx.end;
+    for (const std::uint32_t* p = ctx.at; p < stop; ++p) {
+        switch (ctx.doc[*p]) {
+            case '{':
+            case '[':
+                ++depth;
+                break;
+            case '}':
+            case ']':
+                if (depth == 0) return commas + 1;
+                --depth;
+                break;
+            case ',':
+                if (depth == 0) ++commas;
+                break;
+            default:
+                break;
+        }
+    }
+    return 0;
+}
+
 void Reserve(void* out, const TypeInfo& type, const Context& ctx, const std::uint32_t* first) {
     std::size_t perElement = static_cast<std::size_t>(ctx.at - first) / kEstimateAfter;
     if (perElement < 4) return;
@@ -660,8 +715,11 @@ bool ReadVector(void* out, const TypeInfo& type, Context& ctx) {
     }
     const TypeInfo& element = *type.element();
     const std::uint32_t* first = ctx.at;
-    KeyCache cache;
-    KeyCache* records = element.kind == Kind::Record ? &cache : nullptr;
+    KeyCache* records = element.kind == Kind::Record ? &ctx.state->CacheAt(ctx.depth) : nullptr;
+    if (type.kind == Kind::Vector) {
+        std::size_t count = CountShort(ctx);
+        if (count > 1) type.reserve(out, count);
+    }
     std::size_t index = 0;
     for (;;) {
         bool ok;
