@@ -260,8 +260,10 @@ std::string PollfishText() {
     return out.Take();
 }
 
-// The records of the last read, held until the caller drops them, so that a
-// timing can leave their destruction out.
+// The records of a read, held until the caller drops them, so that a timing
+// can leave their destruction out. As a page keeps its list while the next
+// feed is read, a read runs while the records of the one before are still
+// held; those are released after it (`Keep`).
 struct Held {
     std::optional<Result<std::vector<AdGateMediaFeed::OfferAdgatemedia>>> adGateMedia;
     std::optional<Result<AdGemFeed::Root>> adGem;
@@ -270,6 +272,11 @@ struct Held {
     std::optional<Result<ZelvoraFeed::Root>> zelvora;
     std::optional<Result<PollfishFeed::Root>> pollfish;
     void Drop() { *this = Held{}; }
+    // Takes the records of `latest`, releasing those held so far.
+    void Keep(Held& latest) {
+        *this = std::move(latest);
+        latest.Drop();
+    }
 };
 
 struct Provider {
@@ -335,11 +342,11 @@ const std::string& FeedOf(const Provider& provider) {
 
 void Ours(benchmark::State& state, const Provider* provider) {
     const std::string& text = FeedOf(*provider);
-    Held held;
+    Held held, before;
     for (auto _ : state) {
         if (!provider->read(text, held)) state.SkipWithError("the read failed");
         state.PauseTiming();
-        held.Drop();
+        before.Keep(held);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -365,7 +372,7 @@ void Ratio(benchmark::State& state, const Provider* provider) {
     simdjson::dom::parser parser;
     std::vector<double> ratios;
     double bare = 0, ours = 0;
-    Held held;
+    Held held, before;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         simdjson::dom::element root;
@@ -374,7 +381,7 @@ void Ratio(benchmark::State& state, const Provider* provider) {
         auto t1 = std::chrono::steady_clock::now();
         if (!provider->read(text, held)) state.SkipWithError("the read failed");
         auto t2 = std::chrono::steady_clock::now();
-        held.Drop();
+        before.Keep(held);
         double a = std::chrono::duration<double, std::milli>(t1 - t0).count();
         double b = std::chrono::duration<double, std::milli>(t2 - t1).count();
         bare += a;

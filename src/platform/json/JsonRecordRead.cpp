@@ -211,7 +211,7 @@ struct Context {
     std::string_view Content() const {
         const char* p = doc + at[0] + 1;
         const char* q = doc + at[1];
-        while (IsSpace(q[-1])) --q;
+        while (q[-1] != '"') --q;  // only white space follows the closing quote
         return std::string_view(p, static_cast<std::size_t>(q - 1 - p));
     }
 
