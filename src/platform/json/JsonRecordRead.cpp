@@ -651,6 +651,11 @@ bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) 
         ++ctx.at;
         if (!member) {
             if (!SkipValue(ctx)) return ctx.At(raw);
+        } else if (memberType->kind == Kind::String && ctx.Peek() == '"') {
+            // Most members are texts: straight from the document.
+            std::string_view text;
+            if (!TextToken(ctx, text)) return ctx.At(member->name);
+            static_cast<std::string*>(address)->assign(text.data(), text.size());
         } else if (!ReadValue(address, *memberType, ctx, nullptr)) {
             return ctx.At(member->name);
         }
