@@ -300,21 +300,21 @@ TEST(JsonReadArray, ReadsLongListsWhateverTheKeysOfEachElement) {
 }
 
 // A long list that is a small part of its document reads whole, and so do
-// the lists after it.
+// the lists after it (the room made for the first from the tokens left is
+// far too much here).
 TEST(JsonReadObject, ReadsLongListsBesideOtherMembers) {
     std::string payouts, tags;
-    for (int i = 0; i < 40; ++i) {
-        payouts += (i ? "," : "") + std::string(R"({"amount":)") + std::to_string(i) + "}";
-        tags += (i ? "," : "") + std::string("\"t") + std::to_string(i) + "\"";
-    }
+    for (int i = 0; i < 40; ++i) payouts += (i ? "," : "") + std::string(R"({"amount":)") + std::to_string(i) + "}";
+    for (int i = 0; i < 3000; ++i) tags += (i ? "," : "") + std::string("\"t") + std::to_string(i) + "\"";
     std::string filler(20000, 'x');
     auto read = json::ReadObject<Sample>(R"({"payouts":[)" + payouts + R"(],"other":")" + filler + R"(","tags":[)" +
-                                         tags + R"(],"count":7})");
+                                         tags + R"(],"payout":{"amount":3},"count":7})");
     ASSERT_TRUE(read.has_value()) << read.error().message;
     ASSERT_EQ(read->payouts.size(), 40u);
     EXPECT_EQ(read->payouts[39].amount, 39);
-    ASSERT_EQ(read->tags.size(), 40u);
-    EXPECT_EQ(read->tags[39], "t39");
+    ASSERT_EQ(read->tags.size(), 3000u);
+    EXPECT_EQ(read->tags[2999], "t2999");
+    EXPECT_EQ(read->payout.amount, 3);
     EXPECT_EQ(read->count, 7);
 }
 
