@@ -1,5 +1,5 @@
 // Mapping a 10,000-offer feed into records against a bare simdjson DOM parse
-// of the same bytes: the mapping should cost at most twice the bare parse.
+// of the same bytes: the mapping should cost at most 1.5 times the bare parse.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>

@@ -68,9 +68,12 @@ struct TypeInfo {
     const TypeInfo* (*element)() = nullptr;
     void (*clear)(void* vector) = nullptr;
     std::size_t (*size)(const void* vector) = nullptr;
-    // Kind::Vector: a new default element, an element
+    // Kind::Vector: a new default element, an element, room for `n` elements
+    // in all, and giving back spare room
     void* (*append)(void* vector) = nullptr;
     const void* (*at)(const void* vector, std::size_t i) = nullptr;
+    void (*reserve)(void* vector, std::size_t n) = nullptr;
+    void (*shrink)(void* vector) = nullptr;
     // Kind::BoolVector, whose elements have no addresses
     void (*appendBool)(void* vector, bool value) = nullptr;
     bool (*boolAt)(const void* vector, std::size_t i) = nullptr;
@@ -108,6 +111,16 @@ void* VectorAppend(void* v) {
 template <class E>
 const void* VectorAt(const void* v, std::size_t i) {
     return &(*static_cast<const std::vector<E>*>(v))[i];
+}
+template <class E>
+void VectorReserve(void* v, std::size_t n) {
+    static_cast<std::vector<E>*>(v)->reserve(n);
+}
+// Gives back room that is more than the elements take again.
+template <class E>
+void VectorShrink(void* v) {
+    auto* vector = static_cast<std::vector<E>*>(v);
+    if (vector->capacity() > 2 * vector->size() + 16) vector->shrink_to_fit();
 }
 inline void BoolVectorAppend(void* v, bool value) {
     static_cast<std::vector<bool>*>(v)->push_back(value);
@@ -154,6 +167,8 @@ constexpr TypeInfo MakeTypeInfo() {
         info.size = &VectorSize<E>;
         info.append = &VectorAppend<E>;
         info.at = &VectorAt<E>;
+        info.reserve = &VectorReserve<E>;
+        info.shrink = &VectorShrink<E>;
         return info;
     } else if constexpr (Described<T>) {
         static_assert(std::is_default_constructible_v<T>, "a JSON record needs a default constructor");

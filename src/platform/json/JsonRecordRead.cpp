@@ -1,12 +1,21 @@
-// Reading described records with simdjson On-Demand.
+// Reading described records over simdjson's structural index.
 //
-// On-Demand fills the records straight from the document without building a
-// tree, and members a record does not describe are skipped without being
-// decoded. Errors travel back as simdjson error codes (never exceptions) and
-// become one reason that names the member where reading stopped.
+// simdjson's first stage (SIMD, chosen for this processor at run time) checks
+// the UTF-8, the quoting and the control characters of the whole document and
+// lists where every token starts. The walk below reads the records straight
+// from that list: a text's bytes are copied once, from the document into the
+// record's member, and only texts that hold an escape are decoded first.
+// Members a record does not describe are checked against the grammar, never
+// decoded or copied. Failures travel back as `false` and become one reason
+// that names the member where reading stopped.
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -22,11 +31,8 @@ namespace json {
 namespace detail {
 namespace {
 
-namespace od = simdjson::ondemand;
-
 // Objects and arrays nest at most this deep, so a hostile document cannot
-// exhaust the stack of the recursive descent; well inside the parser's own
-// bound (1024), which its checked builds assert.
+// exhaust the stack of the recursive descent.
 constexpr int kMaxDepth = 512;
 
 // One copy of the document with simdjson's padding, reused per thread.
@@ -42,16 +48,60 @@ public:
         std::memset(data_.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
         return data_.get();
     }
-    std::size_t capacity() const { return capacity_; }
 
 private:
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;
 };
 
+// The elements of a list of records nearly always spell the same keys in the
+// same order: the member (or none) that the key at each position named in the
+// previous element is taken again when the key's text is the same.
+// With the member come its type and where it lies in a record, so that the
+// next elements need no calls to find them.
+struct KeyMatch {
+    std::string_view key;  // as written, inside the document
+    const FieldInfo* member;
+    const TypeInfo* type;
+    std::ptrdiff_t offset;
+};
+using KeyCache = std::vector<KeyMatch>;
+
+// The first stage's parser, its token list, a buffer for decoded texts and
+// the key caches of the lists being read (one for each depth), reused per
+// thread.
 struct ThreadState {
-    od::parser parser;
+    std::unique_ptr<simdjson::internal::dom_parser_implementation> stage1;
+    std::size_t capacity = 0;
     PaddedCopy copy;
+    std::unique_ptr<std::uint8_t[]> decoded;
+    std::size_t decodedCapacity = 0;
+    std::vector<KeyCache> caches;
+
+    // Made whole at once: a list holds on to its cache while deeper lists
+    // take theirs.
+    KeyCache& CacheAt(int depth) {
+        if (caches.empty()) caches.resize(kMaxDepth + 1);
+        KeyCache& cache = caches[static_cast<std::size_t>(depth)];
+        cache.clear();
+        return cache;
+    }
+
+    simdjson::error_code Index(const char* padded, std::size_t size) {
+        if (size == 0) return simdjson::EMPTY;
+        if (!stage1 || size > capacity) {
+            std::size_t wanted = std::max(size, capacity + capacity / 2);
+            if (wanted < 4096) wanted = 4096;
+            if (wanted > 0xFFFFFFFFu - simdjson::SIMDJSON_PADDING) wanted = size;
+            stage1.reset();
+            capacity = 0;
+            if (auto code = simdjson::get_active_implementation()->create_dom_parser_implementation(
+                    wanted, simdjson::DEFAULT_MAX_DEPTH, stage1))
+                return code;
+            capacity = wanted;
+        }
+        return stage1->stage1(reinterpret_cast<const std::uint8_t*>(padded), size, simdjson::stage1_mode::regular);
+    }
 };
 
 ThreadState& State() {
@@ -59,20 +109,55 @@ ThreadState& State() {
     return state;
 }
 
-const char* TypeName(od::json_type type) {
+enum class Type : std::uint8_t { Invalid, Object, Array, Number, String, Boolean, Null };
+
+// What a token is, by its first byte.
+Type TypeOf(char c) {
+    switch (c) {
+        case '{':
+            return Type::Object;
+        case '[':
+            return Type::Array;
+        case '"':
+            return Type::String;
+        case 't':
+        case 'f':
+            return Type::Boolean;
+        case 'n':
+            return Type::Null;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            return Type::Number;
+        default:
+            return Type::Invalid;
+    }
+}
+
+const char* TypeName(Type type) {
     switch (type) {
-        case od::json_type::array:
+        case Type::Array:
             return "an array";
-        case od::json_type::object:
+        case Type::Object:
             return "an object";
-        case od::json_type::number:
+        case Type::Number:
             return "a number";
-        case od::json_type::string:
+        case Type::String:
             return "a text";
-        case od::json_type::boolean:
+        case Type::Boolean:
             return "true or false";
-        case od::json_type::null:
+        case Type::Null:
             return "null";
+        case Type::Invalid:
+            break;
     }
     return "an unknown value";
 }
@@ -87,18 +172,6 @@ const char* Describe(simdjson::error_code code) {
             return "malformed JSON: unclosed text";
         case simdjson::UNESCAPED_CHARS:
             return "malformed JSON: control character inside a text";
-        case simdjson::STRING_ERROR:
-            return "malformed JSON: bad escape in a text";
-        case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
-            return "malformed JSON: the document ends early";
-        case simdjson::NUMBER_ERROR:
-            return "malformed JSON: bad number";
-        case simdjson::T_ATOM_ERROR:
-        case simdjson::F_ATOM_ERROR:
-        case simdjson::N_ATOM_ERROR:
-            return "malformed JSON: bad literal";
-        case simdjson::DEPTH_ERROR:
-            return "the document nests too deeply";
         case simdjson::CAPACITY:
         case simdjson::MEMALLOC:
             return "the document is too large";
@@ -107,13 +180,40 @@ const char* Describe(simdjson::error_code code) {
     }
 }
 
-// The reason of a failed read, with the path to the member that failed,
-// collected innermost first as the recursion unwinds.
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The document as the first stage left it, a cursor over its tokens, and the
+// reason of a failed read with the path to the member that failed, collected
+// innermost first as the recursion unwinds.
 struct Context {
+    const char* doc = nullptr;           // padded, NUL after the last byte
+    const std::uint32_t* at = nullptr;   // the current token's offset; the list ends with the size twice
+    const std::uint32_t* end = nullptr;  // one past the last token
+    const char* limit = nullptr;         // the end of the document's padding
+    ThreadState* state = nullptr;
+    int depth = 0;
     std::string reason;
     std::vector<std::string> path;  // "payout", "[3]", "offers"
-    int depth = 0;
-    const char* limit = nullptr;  // the end of the document's padding
+
+    char Peek() const { return doc[*at]; }
+    const char* Start() const { return doc + *at; }
+    // The current token as written, without the white space after it.
+    std::string_view Token() const {
+        const char* p = doc + at[0];
+        const char* q = doc + at[1];
+        while (q > p && IsSpace(q[-1])) --q;
+        return std::string_view(p, static_cast<std::size_t>(q - p));
+    }
+    // A text token's bytes between its quotes, as written: the next token
+    // starts after the closing quote and white space.
+    std::string_view Content() const {
+        const char* p = doc + at[0] + 1;
+        const char* q = doc + at[1];
+        while (q[-1] != '"') --q;  // only white space follows the closing quote
+        return std::string_view(p, static_cast<std::size_t>(q - 1 - p));
+    }
 
     // Failing is rare: out of line, so that the reading loops stay small.
     [[gnu::noinline, gnu::cold]] bool Fail(const char* why) {
@@ -121,7 +221,12 @@ struct Context {
         return false;
     }
     [[gnu::noinline, gnu::cold]] bool Fail(simdjson::error_code code) { return Fail(Describe(code)); }
-    [[gnu::noinline, gnu::cold]] bool Mismatch(const char* expected, od::json_type found) {
+    // A token the grammar does not allow here.
+    [[gnu::noinline, gnu::cold]] bool Malformed() {
+        return Fail(at >= end ? "malformed JSON: the document ends early" : "malformed JSON");
+    }
+    [[gnu::noinline, gnu::cold]] bool Mismatch(const char* expected, Type found) {
+        if (found == Type::Invalid) return Malformed();
         reason = std::string("expected ") + expected + ", found " + TypeName(found);
         return false;
     }
@@ -142,21 +247,10 @@ struct Context {
     }
 };
 
-#define QM_JSON_TRY(expr)                                \
-    do {                                                 \
-        if (auto code_ = (expr)) return ctx.Fail(code_); \
-    } while (false)
-
 std::uint64_t Load8(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return word;
-}
-
-std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 bool IsDigit(char c) {
@@ -164,7 +258,7 @@ bool IsDigit(char c) {
 }
 
 // JSON number grammar; `integral` tells whether it has neither fraction nor exponent.
-bool IsJsonNumber(std::string_view s, bool& integral) {
+[[gnu::always_inline]] inline bool IsJsonNumber(std::string_view s, bool& integral) {
     std::size_t i = 0, n = s.size();
     if (i < n && s[i] == '-') ++i;
     if (i >= n || !IsDigit(s[i])) return false;
@@ -190,10 +284,84 @@ bool IsJsonNumber(std::string_view s, bool& integral) {
     return i == n;
 }
 
-// The number token a value starts with, without the whitespace after it.
-bool NumberToken(od::value& v, Context& ctx, std::string_view& token, bool& integral) {
-    token = TrimRight(v.raw_json_token());
+// The current number token, checked against the grammar; the cursor moves past it.
+[[gnu::always_inline]] inline bool NumberToken(Context& ctx, std::string_view& token, bool& integral) {
+    token = ctx.Token();
+    ++ctx.at;
     if (!IsJsonNumber(token, integral)) return ctx.Fail("malformed JSON: bad number");
+    return true;
+}
+
+// The current literal: true, false or null exactly; the cursor moves past it.
+bool Literal(Context& ctx, std::string_view expected) {
+    std::string_view token = ctx.Token();
+    ++ctx.at;
+    return token == expected || ctx.Fail("malformed JSON: bad literal");
+}
+
+bool BoolLiteral(Context& ctx, bool& value) {
+    value = ctx.Peek() == 't';
+    return Literal(ctx, value ? "true" : "false");
+}
+
+// Whether a text inside the padded document holds a backslash. Most texts
+// are checked in one or two vector compares; the padding makes the bytes
+// just past a text readable.
+[[gnu::always_inline]] inline bool HasBackslash(std::string_view s) {
+    const char* p = s.data();
+    std::size_t n = s.size();
+#if defined(__SSE2__)
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), backslashes);
+        __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)), backslashes);
+        if (_mm_movemask_epi8(_mm_or_si128(a, b))) return true;
+    }
+    for (; i < n; i += 16) {
+        unsigned hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), backslashes)));
+        if (n - i < 16) hits &= (1u << (n - i)) - 1;
+        if (hits) return true;
+    }
+    return false;
+#else
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    constexpr std::uint64_t kBackslashes = kOnes * '\\';
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x = Load8(p + i) ^ kBackslashes;
+        if ((x - kOnes) & ~x & kHighs) return true;
+    }
+    for (; i < n; ++i)
+        if (p[i] == '\\') return true;
+    return false;
+#endif
+}
+
+// Decodes the escapes of a text's content (as written, inside the padded
+// document) into the thread's buffer, valid until the next decode.
+[[gnu::noinline]] bool Decode(std::string_view raw, Context& ctx, std::string_view& text) {
+    ThreadState& state = *ctx.state;
+    // The decoder writes whole vectors past the end of what it decodes.
+    std::size_t needed = raw.size() + 2 * simdjson::SIMDJSON_PADDING;
+    if (needed > state.decodedCapacity) {
+        state.decodedCapacity = std::max(needed, 2 * state.decodedCapacity);
+        state.decoded = std::make_unique<std::uint8_t[]>(state.decodedCapacity);
+    }
+    const std::uint8_t* end =
+        state.stage1->parse_string(reinterpret_cast<const std::uint8_t*>(raw.data()), state.decoded.get());
+    if (!end) return ctx.Fail("malformed JSON: bad escape in a text");
+    text = std::string_view(reinterpret_cast<const char*>(state.decoded.get()),
+                            static_cast<std::size_t>(end - state.decoded.get()));
+    return true;
+}
+
+// The current text token, its escapes decoded; the cursor moves past it.
+[[gnu::always_inline]] inline bool TextToken(Context& ctx, std::string_view& text) {
+    text = ctx.Content();
+    ++ctx.at;
+    if (HasBackslash(text)) return Decode(text, ctx, text);
     return true;
 }
 
@@ -217,21 +385,29 @@ bool ParseInteger(std::string_view digits, Kind kind, void* out, Context& ctx) {
     return StoreInteger(value, kind, out, ctx);
 }
 
-bool ReadInteger(od::value& v, od::json_type type, Kind kind, void* out, Context& ctx) {
-    if (type == od::json_type::number) {
-        // simdjson's own parse takes the common case; a failed one leaves the
-        // value in place, and the token then tells what is wrong with it.
-        std::int64_t value = 0;
-        if (v.get_int64().get(value) == simdjson::SUCCESS) return StoreInteger(value, kind, out, ctx);
-        std::string_view token;
+bool ReadInteger(Type type, Kind kind, void* out, Context& ctx) {
+    if (type == Type::Number) {
+        std::string_view token = ctx.Token();
+        // Up to 18 digits cannot overflow 64 bits: the common case, parsed here.
+        std::size_t i = token[0] == '-' ? 1 : 0;
+        std::size_t n = token.size();
+        if (n > i && n - i <= 18 && (token[i] != '0' || n - i == 1)) {
+            std::int64_t value = 0;
+            std::size_t k = i;
+            for (; k < n && IsDigit(token[k]); ++k) value = value * 10 + (token[k] - '0');
+            if (k == n) {
+                ++ctx.at;
+                return StoreInteger(i ? -value : value, kind, out, ctx);
+            }
+        }
         bool integral = false;
-        if (!NumberToken(v, ctx, token, integral)) return false;
+        if (!NumberToken(ctx, token, integral)) return false;
         if (!integral) return ctx.Fail("expected an integer, found a number with a fraction or an exponent");
         return ParseInteger(token, kind, out, ctx);
     }
-    if (type == od::json_type::string) {
+    if (type == Type::String) {
         std::string_view text;
-        QM_JSON_TRY(v.get_string().get(text));
+        if (!TextToken(ctx, text)) return false;
         // A whole decimal integer, optionally signed, nothing around it.
         std::string_view digits = text;
         if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
@@ -257,19 +433,26 @@ bool ParseFloating(std::string_view text, void* out, Context& ctx, bool fromText
     return true;
 }
 
-bool ReadFloating(od::value& v, od::json_type type, Kind kind, void* out, Context& ctx) {
+bool ReadFloating(Type type, Kind kind, void* out, Context& ctx) {
     std::string_view text;
     bool fromText = false;
-    if (type == od::json_type::number) {
-        double value = 0;
-        if (kind == Kind::Double && v.get_double().get(value) == simdjson::SUCCESS) {
-            *static_cast<double*>(out) = value;
-            return true;
+    if (type == Type::Number) {
+        // simdjson's own number parser for doubles: correctly rounded, and a
+        // value too small for a double reads as 0.
+        if (kind == Kind::Double) {
+            double value = 0;
+            auto parsed =
+                simdjson::builtin::numberparsing::parse_double(reinterpret_cast<const std::uint8_t*>(ctx.Start()));
+            if (std::move(parsed).get(value) == simdjson::SUCCESS) {
+                ++ctx.at;
+                *static_cast<double*>(out) = value;
+                return true;
+            }
         }
         bool integral = false;
-        if (!NumberToken(v, ctx, text, integral)) return false;
-    } else if (type == od::json_type::string) {
-        QM_JSON_TRY(v.get_string().get(text));
+        if (!NumberToken(ctx, text, integral)) return false;
+    } else if (type == Type::String) {
+        if (!TextToken(ctx, text)) return false;
         fromText = true;
     } else {
         return ctx.Mismatch("a number", type);
@@ -288,16 +471,16 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool ReadBool(od::value& v, od::json_type type, void* out, Context& ctx) {
-    if (type == od::json_type::boolean) {
+bool ReadBool(Type type, void* out, Context& ctx) {
+    if (type == Type::Boolean) {
         bool value = false;
-        QM_JSON_TRY(v.get_bool().get(value));
+        if (!BoolLiteral(ctx, value)) return false;
         *static_cast<bool*>(out) = value;
         return true;
     }
-    if (type == od::json_type::string) {
+    if (type == Type::String) {
         std::string_view text;
-        QM_JSON_TRY(v.get_string().get(text));
+        if (!TextToken(ctx, text)) return false;
         if (EqualsIgnoreCase(text, "true")) {
             *static_cast<bool*>(out) = true;
         } else if (EqualsIgnoreCase(text, "false")) {
@@ -310,72 +493,46 @@ bool ReadBool(od::value& v, od::json_type type, void* out, Context& ctx) {
     return ctx.Mismatch("true or false", type);
 }
 
-// Whether a text holds a backslash, eight bytes at a time.
-bool HasBackslash(std::string_view s) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-    constexpr std::uint64_t kBackslashes = kOnes * '\\';
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t x = Load8(s.data() + i) ^ kBackslashes;
-        if ((x - kOnes) & ~x & kHighs) return true;
-    }
-    for (; i < s.size(); ++i)
-        if (s[i] == '\\') return true;
-    return false;
-}
+bool SkipValue(Context& ctx);
 
-// A string value's bytes between its quotes, as written.
-std::string_view StringContent(od::value& v) {
-    std::string_view token = TrimRight(v.raw_json_token());
-    return token.substr(1, token.size() - 2);
-}
-
-bool Validate(std::string_view text, Context& ctx);
-
-bool ReadText(od::value& v, od::json_type type, std::string& out, Context& ctx) {
+bool ReadText(Type type, std::string& out, Context& ctx) {
     std::string_view text;
     switch (type) {
-        case od::json_type::string:
-            QM_JSON_TRY(v.get_string().get(text));
+        case Type::String:
+            text = ctx.Content();
+            ++ctx.at;
+            if (HasBackslash(text) && !Decode(text, ctx, text)) return false;
             break;
-        case od::json_type::number: {
+        case Type::Number: {
             bool integral = false;
-            if (!NumberToken(v, ctx, text, integral)) return false;
+            if (!NumberToken(ctx, text, integral)) return false;
             break;
         }
-        case od::json_type::boolean: {
+        case Type::Boolean: {
             bool value = false;
-            QM_JSON_TRY(v.get_bool().get(value));
+            if (!BoolLiteral(ctx, value)) return false;
             text = value ? "true" : "false";
             break;
         }
-        case od::json_type::object: {
-            od::object object;
-            QM_JSON_TRY(v.get_object().get(object));
-            QM_JSON_TRY(object.raw_json().get(text));
-            text = TrimRight(text);
-            // simdjson hands out the text without looking inside it.
-            if (!Validate(text, ctx)) return false;
+        case Type::Object:
+        case Type::Array: {
+            // The JSON text as written, from its first bracket to its last,
+            // checked on the way.
+            const char* first = ctx.Start();
+            if (!SkipValue(ctx)) return false;
+            const char* last = ctx.doc + ctx.at[-1];
+            text = std::string_view(first, static_cast<std::size_t>(last + 1 - first));
             break;
         }
-        case od::json_type::array: {
-            od::array array;
-            QM_JSON_TRY(v.get_array().get(array));
-            QM_JSON_TRY(array.raw_json().get(text));
-            text = TrimRight(text);
-            if (!Validate(text, ctx)) return false;
-            break;
-        }
-        case od::json_type::null:
-            return true;
+        case Type::Null:
+        case Type::Invalid:
+            return ctx.Malformed();
     }
     out.assign(text.data(), text.size());
     return true;
 }
 
-struct KeyMatch;
-bool ReadValue(od::value& v, void* out, const TypeInfo& type, Context& ctx, std::vector<KeyMatch>* cache);
-bool SkipValue(od::value& v, Context& ctx);
+bool ReadValue(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache);
 
 // Names and keys are short: comparing them in place beats a call to memcmp.
 bool SameText(std::string_view a, std::string_view b) {
@@ -429,209 +586,275 @@ const FieldInfo* FindField(const TypeInfo& record, std::string_view key, std::si
     return nullptr;
 }
 
-// The key as written: from its first byte to the quote that closes it, found
-// from the value's start, which the iterator already knows (a key is followed
-// by optional white space, ":" and optional white space).
-std::string_view RawKey(od::field& field) {
-    const char* p = field.key().raw();
-    const char* q = field.value().raw_json_token().data();
-    if (q[-1] == ':' && q[-2] == '"') return std::string_view(p, static_cast<std::size_t>(q - 2 - p));  // compact
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    do --q;
-    while (space(*q));  // to the ":"
-    do --q;
-    while (space(*q));  // to the closing quote
-    return std::string_view(p, static_cast<std::size_t>(q - p));
-}
-
 // A key names a member when its text as written equals the name (a name holds
 // no escapes, so no decoding is needed) or, failing that, its decoded text does.
-const FieldInfo* MatchKey(od::field& field, std::string_view raw, const TypeInfo& type, std::size_t& hint,
-                          std::string_view& key, Context& ctx, bool& failed) {
-    key = raw;
+const FieldInfo* MatchKey(std::string_view raw, const TypeInfo& type, std::size_t& hint, Context& ctx, bool& failed) {
     const FieldInfo* fields = type.fields;
-    if (hint < type.fieldCount && SameText(fields[hint].name, key)) return &fields[hint++];
-    if (type.nameLengths & NameLengthBit(key.size())) {
-        if (const FieldInfo* member = FindField(type, key, hint)) return member;
+    if (hint < type.fieldCount && SameText(fields[hint].name, raw)) return &fields[hint++];
+    if (type.nameLengths & NameLengthBit(raw.size())) {
+        if (const FieldInfo* member = FindField(type, raw, hint)) return member;
     }
-    if (key.find('\\') == std::string_view::npos) return nullptr;
-    if (auto code = field.unescaped_key().get(key)) {
+    if (!HasBackslash(raw)) return nullptr;
+    std::string_view key;
+    if (!Decode(raw, ctx, key)) {
         failed = true;
-        ctx.Fail(code);
         return nullptr;
     }
     return FindField(type, key, hint);
 }
 
-// The elements of a list of records nearly always spell the same keys in the
-// same order: the member (or none) that the key at each position named in the
-// previous element is taken again when the key's text is the same.
-struct KeyMatch {
-    std::string_view key;  // as written, inside the document
-    const FieldInfo* member;
-};
-using KeyCache = std::vector<KeyMatch>;
-
 // The hot loop: flattening inlines the readers of the scalar members into it.
 #if defined(__GNUC__)
 __attribute__((flatten))
 #endif
-bool ReadRecord(od::object& object, void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) {
+bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) {
+    ++ctx.at;  // the "{"
+    if (ctx.Peek() == '}') {
+        ++ctx.at;
+        return true;
+    }
     std::size_t hint = 0;
     std::size_t position = 0;
-    for (auto item : object) {
-        if (item.error()) return ctx.Fail(item.error());
-        od::field&& field = std::move(item).value_unsafe();
-        const char* p = field.key().raw();
+    for (;;) {
+        if (ctx.Peek() != '"') return ctx.Malformed();
+        const char* p = ctx.Start() + 1;
         std::string_view raw;
         const FieldInfo* member;
+        const TypeInfo* memberType = nullptr;
+        void* address = nullptr;
         if (cache && position < cache->size() && KeyAt(p, (*cache)[position].key, ctx.limit)) {
-            raw = std::string_view(p, (*cache)[position].key.size());
-            member = (*cache)[position].member;
+            const KeyMatch& match = (*cache)[position];
+            raw = std::string_view(p, match.key.size());
+            member = match.member;
+            memberType = match.type;
+            address = static_cast<char*>(out) + match.offset;
         } else {
-            raw = RawKey(field);
+            raw = ctx.Content();
             bool failed = false;
-            std::string_view decoded;
-            member = MatchKey(field, raw, type, hint, decoded, ctx, failed);
+            member = MatchKey(raw, type, hint, ctx, failed);
             if (failed) return false;
+            std::ptrdiff_t offset = 0;
+            if (member) {
+                memberType = member->type();
+                address = member->address(out);
+                offset = static_cast<char*>(address) - static_cast<char*>(out);
+            }
             if (cache && position < cache->size()) {
-                (*cache)[position] = {raw, member};
+                (*cache)[position] = {raw, member, memberType, offset};
             } else if (cache && position == cache->size()) {
-                cache->push_back({raw, member});
+                cache->push_back({raw, member, memberType, offset});
             }
         }
         ++position;
+        ++ctx.at;
+        if (ctx.Peek() != ':') return ctx.Malformed();
+        ++ctx.at;
         if (!member) {
-            if (!SkipValue(field.value(), ctx)) return ctx.At(raw);
-            continue;
+            if (!SkipValue(ctx)) return ctx.At(raw);
+        } else if (memberType->kind == Kind::String && ctx.Peek() == '"') {
+            // Most members are texts: straight from the document.
+            std::string_view text;
+            if (!TextToken(ctx, text)) return ctx.At(member->name);
+            static_cast<std::string*>(address)->assign(text.data(), text.size());
+        } else if (!ReadValue(address, *memberType, ctx, nullptr)) {
+            return ctx.At(member->name);
         }
-        if (!ReadValue(field.value(), member->address(out), *member->type(), ctx, nullptr)) return ctx.At(member->name);
+        char next = ctx.Peek();
+        ++ctx.at;
+        if (next == ',') continue;
+        if (next == '}') return true;
+        --ctx.at;
+        return ctx.Malformed();
     }
-    return true;
 }
 
-bool ReadVector(od::array& array, void* out, const TypeInfo& type, Context& ctx) {
+// A long list of records is most often the bulk of the document: after its
+// first elements, room is made for as many more as the tokens left would
+// give at their average size, so the list is not copied as it grows. Room
+// the list did not take is given back at its end.
+constexpr std::size_t kEstimateAfter = 16;
+
+// The elements of a short list, counted from its tokens, so that it is made
+// in one allocation; 0 for a list of more than `kCountUpTo` tokens.
+constexpr std::size_t kCountUpTo = 64;
+
+std::size_t CountShort(const Context& ctx) {
+    int depth = 0;
+    std::size_t commas = 0;
+    const std::uint32_t* stop =
+        ctx.end - ctx.at > static_cast<std::ptrdiff_t>(kCountUpTo) ? ctx.at + kCountUpTo : ctx.end;
+    for (const std::uint32_t* p = ctx.at; p < stop; ++p) {
+        switch (ctx.doc[*p]) {
+            case '{':
+            case '[':
+                ++depth;
+                break;
+            case '}':
+            case ']':
+                if (depth == 0) return commas + 1;
+                --depth;
+                break;
+            case ',':
+                if (depth == 0) ++commas;
+                break;
+            default:
+                break;
+        }
+    }
+    return 0;
+}
+
+void Reserve(void* out, const TypeInfo& type, const Context& ctx, const std::uint32_t* first) {
+    std::size_t perElement = static_cast<std::size_t>(ctx.at - first) / kEstimateAfter;
+    if (perElement < 4) return;
+    std::size_t left = static_cast<std::size_t>(ctx.end - ctx.at);
+    type.reserve(out, kEstimateAfter + left / perElement + 1);
+}
+
+bool ReadVector(void* out, const TypeInfo& type, Context& ctx) {
+    ++ctx.at;         // the "["
     type.clear(out);  // a repeated member replaces the list
+    if (ctx.Peek() == ']') {
+        ++ctx.at;
+        return true;
+    }
     const TypeInfo& element = *type.element();
-    KeyCache cache;
-    KeyCache* records = element.kind == Kind::Record ? &cache : nullptr;
+    const std::uint32_t* first = ctx.at;
+    KeyCache* records = element.kind == Kind::Record ? &ctx.state->CacheAt(ctx.depth) : nullptr;
+    if (type.kind == Kind::Vector) {
+        std::size_t count = CountShort(ctx);
+        if (count > 1) type.reserve(out, count);
+    }
     std::size_t index = 0;
-    for (auto item : array) {
-        od::value v;
-        QM_JSON_TRY(item.get(v));
+    for (;;) {
         bool ok;
         if (type.kind == Kind::BoolVector) {
             bool value = false;
-            ok = ReadValue(v, &value, element, ctx, nullptr);
+            ok = ReadValue(&value, element, ctx, nullptr);
             if (ok) type.appendBool(out, value);
         } else {
-            ok = ReadValue(v, type.append(out), element, ctx, records);
+            ok = ReadValue(type.append(out), element, ctx, records);
         }
         if (!ok) return ctx.At("[" + std::to_string(index) + "]");
         ++index;
-    }
-    return true;
-}
-
-// A member no record reads is checked, not decoded: simdjson's own skipping
-// only counts brackets, and a malformed document must fail wherever it is bad.
-bool SkipValue(od::value& v, Context& ctx) {
-    od::json_type found;
-    QM_JSON_TRY(v.type().get(found));
-    switch (found) {
-        case od::json_type::string: {
-            // Stage 1 has checked the quotes, the UTF-8 and the control
-            // characters; only escapes remain, and most texts have none.
-            if (HasBackslash(StringContent(v))) {
-                std::string_view text;
-                QM_JSON_TRY(v.get_string().get(text));
-            }
+        char next = ctx.Peek();
+        ++ctx.at;
+        if (next == ',') {
+            if (index == kEstimateAfter && records) Reserve(out, type, ctx, first);
+            continue;
+        }
+        if (next == ']') {
+            if (index > kEstimateAfter && records) type.shrink(out);
             return true;
         }
-        case od::json_type::number: {
+        --ctx.at;
+        return ctx.Malformed();
+    }
+}
+
+// A member no record reads is checked, not decoded: a malformed document
+// must fail wherever it is bad.
+bool SkipValue(Context& ctx) {
+    switch (TypeOf(ctx.Peek())) {
+        case Type::String: {
+            // The first stage has checked the quotes, the UTF-8 and the
+            // control characters; only escapes remain, and most texts have none.
+            std::string_view text;
+            return TextToken(ctx, text);
+        }
+        case Type::Number: {
             bool integral = false;
             std::string_view token;
-            return NumberToken(v, ctx, token, integral);
+            return NumberToken(ctx, token, integral);
         }
-        case od::json_type::boolean: {
+        case Type::Boolean: {
             bool value = false;
-            QM_JSON_TRY(v.get_bool().get(value));
-            return true;
+            return BoolLiteral(ctx, value);
         }
-        case od::json_type::null: {
-            bool isNull = false;
-            QM_JSON_TRY(v.is_null().get(isNull));
-            return isNull || ctx.Fail("malformed JSON: bad literal");
-        }
-        case od::json_type::object: {
+        case Type::Null:
+            return Literal(ctx, "null");
+        case Type::Object: {
             if (ctx.depth >= kMaxDepth) return ctx.Fail("the document nests too deeply");
-            od::object object;
-            QM_JSON_TRY(v.get_object().get(object));
             ++ctx.depth;
-            for (auto item : object) {
-                if (item.error()) return ctx.Fail(item.error());
-                od::field&& field = std::move(item).value_unsafe();
-                std::string_view key = RawKey(field);
-                if (key.find('\\') != std::string_view::npos) QM_JSON_TRY(field.unescaped_key().get(key));
-                if (!SkipValue(field.value(), ctx)) return false;
+            ++ctx.at;
+            if (ctx.Peek() == '}') {
+                ++ctx.at;
+                --ctx.depth;
+                return true;
+            }
+            for (;;) {
+                if (ctx.Peek() != '"') return ctx.Malformed();
+                std::string_view key;
+                if (!TextToken(ctx, key)) return false;
+                if (ctx.Peek() != ':') return ctx.Malformed();
+                ++ctx.at;
+                if (!SkipValue(ctx)) return false;
+                char next = ctx.Peek();
+                ++ctx.at;
+                if (next == ',') continue;
+                if (next == '}') break;
+                --ctx.at;
+                return ctx.Malformed();
             }
             --ctx.depth;
             return true;
         }
-        case od::json_type::array: {
+        case Type::Array: {
             if (ctx.depth >= kMaxDepth) return ctx.Fail("the document nests too deeply");
-            od::array array;
-            QM_JSON_TRY(v.get_array().get(array));
             ++ctx.depth;
-            for (auto item : array) {
-                od::value element;
-                QM_JSON_TRY(item.get(element));
-                if (!SkipValue(element, ctx)) return false;
+            ++ctx.at;
+            if (ctx.Peek() == ']') {
+                ++ctx.at;
+                --ctx.depth;
+                return true;
+            }
+            for (;;) {
+                if (!SkipValue(ctx)) return false;
+                char next = ctx.Peek();
+                ++ctx.at;
+                if (next == ',') continue;
+                if (next == ']') break;
+                --ctx.at;
+                return ctx.Malformed();
             }
             --ctx.depth;
             return true;
         }
+        case Type::Invalid:
+            break;
     }
-    return ctx.Fail("malformed JSON");
+    return ctx.Malformed();
 }
 
-bool ReadValue(od::value& v, void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) {
-    od::json_type found;
-    QM_JSON_TRY(v.type().get(found));
-    if (found == od::json_type::null) {
-        bool isNull = false;
-        QM_JSON_TRY(v.is_null().get(isNull));
-        return isNull || ctx.Fail("malformed JSON: bad literal");
-    }
+bool ReadValue(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) {
+    Type found = TypeOf(ctx.Peek());
+    if (found == Type::Null) return Literal(ctx, "null");
+    if (found == Type::Invalid) return ctx.Malformed();
     switch (type.kind) {
         case Kind::String:
-            return ReadText(v, found, *static_cast<std::string*>(out), ctx);
+            return ReadText(found, *static_cast<std::string*>(out), ctx);
         case Kind::Int32:
         case Kind::Int64:
-            return ReadInteger(v, found, type.kind, out, ctx);
+            return ReadInteger(found, type.kind, out, ctx);
         case Kind::Bool:
-            return ReadBool(v, found, out, ctx);
+            return ReadBool(found, out, ctx);
         case Kind::Float:
         case Kind::Double:
-            return ReadFloating(v, found, type.kind, out, ctx);
+            return ReadFloating(found, type.kind, out, ctx);
         case Kind::Record: {
-            if (found != od::json_type::object) return ctx.Mismatch("an object", found);
+            if (found != Type::Object) return ctx.Mismatch("an object", found);
             if (ctx.depth >= kMaxDepth) return ctx.Fail("the document nests too deeply");
-            od::object object;
-            QM_JSON_TRY(v.get_object().get(object));
             ++ctx.depth;
-            bool ok = ReadRecord(object, out, type, ctx, cache);
+            bool ok = ReadRecord(out, type, ctx, cache);
             --ctx.depth;
             return ok;
         }
         case Kind::Vector:
         case Kind::BoolVector: {
-            if (found != od::json_type::array) return ctx.Mismatch("an array", found);
+            if (found != Type::Array) return ctx.Mismatch("an array", found);
             if (ctx.depth >= kMaxDepth) return ctx.Fail("the document nests too deeply");
-            od::array array;
-            QM_JSON_TRY(v.get_array().get(array));
             ++ctx.depth;
-            bool ok = ReadVector(array, out, type, ctx);
+            bool ok = ReadVector(out, type, ctx);
             --ctx.depth;
             return ok;
         }
@@ -639,116 +862,59 @@ bool ReadValue(od::value& v, void* out, const TypeInfo& type, Context& ctx, KeyC
     return ctx.Fail("unsupported member type");
 }
 
-// Checks one document against the JSON grammar with the reader's own rules
-// (any number the grammar allows, the reader's depth bound), so that what the
-// reader accepts is valid. It has a parser of its own: a text member's raw
-// JSON is checked while the reader's parser is in the middle of its document.
-bool Validate(std::string_view text, Context& ctx) {
-    thread_local od::parser parser;
-    thread_local PaddedCopy copy;
-    const char* padded = copy.Assign(text);
-    od::document doc;
-    QM_JSON_TRY(parser.iterate(padded, text.size(), copy.capacity()).get(doc));
-    od::json_type found;
-    QM_JSON_TRY(doc.type().get(found));
-    switch (found) {
-        case od::json_type::object:
-        case od::json_type::array: {
-            od::value root;
-            QM_JSON_TRY(doc.get_value().get(root));
-            if (!SkipValue(root, ctx)) return false;
-            const char* rest = nullptr;
-            if (doc.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
-                return ctx.Fail("malformed JSON: content after the document");
-            return true;
-        }
-        default:
-            break;
-    }
-    // A value alone: its token must be all there is.
-    std::string_view token;
-    QM_JSON_TRY(doc.raw_json_token().get(token));
-    token = TrimRight(token);
-    if (token.data() + token.size() != padded + TrimRight(std::string_view(padded, text.size())).size())
-        return ctx.Fail("malformed JSON: content after the document");
-    switch (found) {
-        case od::json_type::number: {
-            bool integral = false;
-            return IsJsonNumber(token, integral) || ctx.Fail("malformed JSON: bad number");
-        }
-        case od::json_type::string: {
-            std::string_view value;
-            QM_JSON_TRY(doc.get_string().get(value));
-            return true;
-        }
-        case od::json_type::boolean: {
-            bool value = false;
-            QM_JSON_TRY(doc.get_bool().get(value));
-            return true;
-        }
-        case od::json_type::null: {
-            bool isNull = false;
-            QM_JSON_TRY(doc.is_null().get(isNull));
-            return isNull || ctx.Fail("malformed JSON: bad literal");
-        }
-        default:
-            break;
-    }
-    return ctx.Fail("malformed JSON");
+// Runs the first stage over `text` and points `ctx` at its first token. In
+// place only when `capacity` covers the padding and the text ends with a NUL
+// (as a std::string does), which stops every scan that runs past a token.
+bool Start(std::string_view text, std::size_t capacity, ThreadState& state, Context& ctx) {
+    const char* padded = text.data();
+    if (capacity < text.size() + simdjson::SIMDJSON_PADDING || padded[text.size()] != '\0')
+        padded = state.copy.Assign(text);
+    if (auto code = state.Index(padded, text.size())) return ctx.Fail(code);
+    ctx.doc = padded;
+    ctx.at = state.stage1->structural_indexes.get();
+    ctx.end = ctx.at + state.stage1->n_structural_indexes;
+    ctx.limit = padded + text.size() + simdjson::SIMDJSON_PADDING;
+    ctx.state = &state;
+    return true;
 }
 
-bool ReadDocument(od::document& doc, Shape shape, void* out, const TypeInfo& type, Context& ctx) {
-    od::json_type found;
-    QM_JSON_TRY(doc.type().get(found));
+bool AtEnd(Context& ctx) {
+    return ctx.at == ctx.end || ctx.Fail("malformed JSON: content after the document");
+}
+
+bool ReadDocument(Shape shape, void* out, const TypeInfo& type, Context& ctx) {
+    Type found = TypeOf(ctx.Peek());
+    ++ctx.depth;
+    // A document whose last token cannot close it is cut short (or followed by
+    // something else): said at once, whatever else is wrong inside.
+    char last = ctx.doc[ctx.end[-1]];
     if (shape == Shape::Object) {
-        if (found != od::json_type::object) return ctx.Mismatch("an object at the top level", found);
-        od::object object;
-        QM_JSON_TRY(doc.get_object().get(object));
-        ++ctx.depth;
-        if (!ReadRecord(object, out, type, ctx, nullptr)) return false;
+        if (found != Type::Object) return ctx.Mismatch("an object at the top level", found);
+        if (last != '}') return ctx.Fail("malformed JSON: the document ends early");
+        if (!ReadRecord(out, type, ctx, nullptr)) return false;
     } else {
-        if (found != od::json_type::array) return ctx.Mismatch("an array at the top level", found);
-        od::array array;
-        QM_JSON_TRY(doc.get_array().get(array));
-        ++ctx.depth;
-        if (!ReadVector(array, out, type, ctx)) return false;
+        if (found != Type::Array) return ctx.Mismatch("an array at the top level", found);
+        if (last != ']') return ctx.Fail("malformed JSON: the document ends early");
+        if (!ReadVector(out, type, ctx)) return false;
     }
-    // Past the last token there is no location left.
-    const char* rest = nullptr;
-    if (doc.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
-        return ctx.Fail("malformed JSON: content after the document");
-    return true;
+    return AtEnd(ctx);
 }
 
 }  // namespace
 
 Result<void> Read(std::string_view text, std::size_t capacity, Shape shape, void* out, const TypeInfo& type) {
     ThreadState& state = State();
-    // In place only when the padding is readable and the text ends with a NUL
-    // (as a std::string does), which stops every scan that runs past a token.
-    const char* padded = text.data();
-    if (capacity < text.size() + simdjson::SIMDJSON_PADDING || padded[text.size()] != '\0') {
-        padded = state.copy.Assign(text);
-        capacity = state.copy.capacity();
-    }
     Context ctx;
-    ctx.limit = padded + text.size() + simdjson::SIMDJSON_PADDING;
-    od::document doc;
-    bool ok;
-    if (auto code = state.parser.iterate(padded, text.size(), capacity).get(doc)) {
-        ok = ctx.Fail(code);
-    } else {
-        ok = ReadDocument(doc, shape, out, type, ctx);
-    }
-    if (!ok) return Fail(ctx.Message());
+    if (!Start(text, capacity, state, ctx) || !ReadDocument(shape, out, type, ctx)) return Fail(ctx.Message());
     return {};
 }
 
 }  // namespace detail
 
 bool IsValid(std::string_view text) {
+    detail::ThreadState& state = detail::State();
     detail::Context ctx;
-    return detail::Validate(text, ctx);
+    return detail::Start(text, 0, state, ctx) && detail::SkipValue(ctx) && detail::AtEnd(ctx);
 }
 
 }  // namespace json

@@ -212,6 +212,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"a control character in a text", "{\"text\":\"a\x01\"}", "malformed JSON"},
         FailCase{"a malformed object kept as text", R"({"text":{"a":tru}})", "member 'text': malformed JSON"},
         FailCase{"a bad literal in an extra member", R"({"extra":[1,{"a":nul}]})", "member 'extra': malformed JSON"},
+        FailCase{"a colon after a member instead of a comma", R"({"other":"x":[1],"z":"e"},"text":"b"})",
+                 "malformed JSON"},
+        FailCase{"a colon after a read member", R"({"text":"x":1})", "malformed JSON"},
+        FailCase{"a missing value", R"({"text":})", "member 'text': malformed JSON"},
+        FailCase{"a missing element", R"({"payouts":[,{}]})", "element 'payouts[0]': malformed JSON"},
+        FailCase{"a list cut short", R"({"tags":["a")", "malformed JSON: the document ends early"},
+        FailCase{"a key that is not a text", R"({"text":"a",1:2})", "malformed JSON"},
+        FailCase{"a bad escape in a key", R"({"te\qxt":"a"})", "malformed JSON"},
+        FailCase{"an object kept as text, cut short inside", R"({"text":{"a":[1,2},"count":1})",
+                 "member 'text': malformed JSON"},
         FailCase{"mismatched brackets in an extra member", R"({"extra":[1,2},"x":]})",
                  "member 'extra': malformed JSON"},
         FailCase{"a bad escape in an extra member", R"({"extra":"\x"})", "member 'extra': malformed JSON"},
@@ -245,6 +255,67 @@ TEST(JsonReadArray, RefusesOtherShapes) {
         ASSERT_FALSE(read.has_value()) << c.text;
         EXPECT_EQ(read.error().message.rfind(c.reason, 0), 0u) << c.text << ": " << read.error().message;
     }
+}
+
+// Long lists take the reader's paths for many elements: the keys of one
+// element matched against those of the one before, and room made for the
+// rest from the first elements. Keys that change order, case or spelling
+// midway must still land in the right members.
+TEST(JsonReadArray, ReadsLongListsWhateverTheKeysOfEachElement) {
+    std::string text = "[";
+    std::vector<Payout> expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i) text += i % 11 == 0 ? " ,\n " : ",";
+        std::string n = std::to_string(i);
+        switch (i % 5) {
+            case 0:
+                text += R"({"currency":"C)" + n + R"(","amount":)" + n + "}";
+                expected.push_back({"C" + n, i});
+                break;
+            case 1:
+                text += R"({"amount":")" + n + R"(","currency":"C)" + n + R"("})";
+                expected.push_back({"C" + n, i});
+                break;
+            case 2:
+                text += R"({"CURRENCY":"\u0043)" + n + R"(","extra":{"amount":99},"AMOUNT":)" + n + "}";
+                expected.push_back({"C" + n, i});
+                break;
+            case 3:
+                text += "null";
+                expected.push_back({});
+                break;
+            default:
+                text += R"({ "amoun\u0074" : )" + n + R"( , "currenc" : "no" })";
+                expected.push_back({"", i});
+                break;
+        }
+    }
+    text += "]";
+    auto inPlace = json::ReadArray<Payout>(text);
+    ASSERT_TRUE(inPlace.has_value()) << inPlace.error().message;
+    EXPECT_EQ(*inPlace, expected);
+    auto copied = json::ReadArray<Payout>(std::string_view(text));
+    ASSERT_TRUE(copied.has_value()) << copied.error().message;
+    EXPECT_EQ(*copied, expected);
+}
+
+// A long list that is a small part of its document reads whole, and so do
+// the lists after it (the room made for the first from the tokens left is
+// far too much here).
+TEST(JsonReadObject, ReadsLongListsBesideOtherMembers) {
+    std::string payouts, tags;
+    for (int i = 0; i < 40; ++i) payouts += (i ? "," : "") + std::string(R"({"amount":)") + std::to_string(i) + "}";
+    for (int i = 0; i < 3000; ++i) tags += (i ? "," : "") + std::string("\"t") + std::to_string(i) + "\"";
+    std::string filler(20000, 'x');
+    auto read = json::ReadObject<Sample>(R"({"payouts":[)" + payouts + R"(],"other":")" + filler + R"(","tags":[)" +
+                                         tags + R"(],"payout":{"amount":3},"count":7})");
+    ASSERT_TRUE(read.has_value()) << read.error().message;
+    ASSERT_EQ(read->payouts.size(), 40u);
+    EXPECT_EQ(read->payouts[39].amount, 39);
+    ASSERT_EQ(read->tags.size(), 3000u);
+    EXPECT_EQ(read->tags[2999], "t2999");
+    EXPECT_EQ(read->payout.amount, 3);
+    EXPECT_EQ(read->count, 7);
 }
 
 TEST(JsonRecordNamed, MatchesWireNamesThatAreNotIdentifiers) {
@@ -294,7 +365,8 @@ TEST(JsonIsValid, AcceptsOneWellFormedDocumentOfAnyKind) {
                              "[47000000662066257920,1e400]"})
         EXPECT_TRUE(json::IsValid(text)) << text;
     for (const char* text :
-         {"", "{", "[1,]", "{} {}", "1 2", "\"a\" \"b\"", "tru", "01", "\"\xff\"", "{\"a\"}", "[1 2]", "[\"\\q\"]"})
+         {"", "{", "[1,]", "{} {}", "1 2", "\"a\" \"b\"", "tru", "01", "\"\xff\"", "{\"a\"}", "[1 2]", "[\"\\q\"]",
+          "{\"a\":\"x\":[1]},\"b\":1}", "[1:2]", "{\"a\":1,}", "[{]}", "\"a\\u00\""})
         EXPECT_FALSE(json::IsValid(text)) << text;
 }
 
