@@ -23,7 +23,7 @@ struct App {
         : writer(storage ? *storage : fake.storage), platform{fake.clock,     fake.http,
                                                               fake.pictures,  storage ? *storage : fake.storage,
                                                               writer,         fake.device,
-                                                              fake.bannerAds, fake.log,
+                                                              fake.adMediation, fake.bannerAds, fake.log,
                                                               fake.culture,   fake.settings} {
         controller = &CreateApplication(engine, MakeApplicationTemplates());
         StepFrames(engine, fake.clock, 3);

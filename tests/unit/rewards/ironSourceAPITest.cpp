@@ -13,7 +13,9 @@ struct OfferwallCase {
     bool available;
 };
 
-void PrintTo(const OfferwallCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OfferwallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IronSourceApiTest : public AppFixture, public testing::WithParamInterface<OfferwallCase> {
 protected:
