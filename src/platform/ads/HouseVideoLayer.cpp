@@ -37,8 +37,7 @@ std::unique_ptr<Node> HouseVideoLayer::Template(int seconds, std::function<void(
 
     Node& lane = root->AddChild(ui::Panel("panelAdAnimation"));
     lane.style.height = kMaxDisc;
-    lane.AddChild(ui::MakePicture("imageAdAnimation", kMinDisc, kMinDisc, kTints[0], true)).style.align =
-        Align::Center;
+    lane.AddChild(ui::MakePicture("imageAdAnimation", kMinDisc, kMinDisc, kTints[0], true)).style.align = Align::Center;
 
     Style bar;
     bar.height = 8;
