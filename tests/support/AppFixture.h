@@ -44,12 +44,9 @@ protected:
         if (!root) return "";
         if (Node* n = root->Find("textPageName")) return TextOf(*n);
         static const std::map<std::string, std::string> kPages{
-            {"WelcomeCanvas", "welcome"},
-            {"HomeCanvas", "home"},
-            {"TransactionsCavas", "transactions"},
-            {"ProfileCanvas", "profile"},
-            {"TutorialOfferCanvas", "tutorialOffer"},
-            {"AboutCanvas", "aboutUs"},
+            {"WelcomeCanvas", "welcome"},   {"HomeCanvas", "home"},
+            {"TransactionsCavas", "transactions"}, {"ProfileCanvas", "profile"},
+            {"TutorialOfferCanvas", "tutorialOffer"}, {"AboutCanvas", "aboutUs"},
             {"ironSourceAPI", "offersIronsource"},
         };
         auto it = kPages.find(root->name());
