@@ -59,8 +59,8 @@ double Ms(std::chrono::steady_clock::duration d) {
 void BM_PageOfIconsArrivesInTheWindow(benchmark::State& state) {
     FakePlatform fake;
     HttpPictures pictures(fake.http);
-    Platform platform{fake.clock,  fake.http,      pictures, fake.storage, fake.fileWriter,
-                      fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
+    Platform platform{fake.clock,       fake.http,      pictures, fake.storage, fake.fileWriter, fake.device,
+                      fake.adMediation, fake.bannerAds, fake.log, fake.culture, fake.settings};
     Engine engine(platform);
     engine.AddPoller([&pictures] { pictures.Deliver(); });
     WindowOptions options;

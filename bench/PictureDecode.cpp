@@ -63,8 +63,8 @@ BENCHMARK_CAPTURE(BM_DecodeIcon, png_96, Format::Png, 96)->Unit(benchmark::kMicr
 struct IconPage {
     FakePlatform fake;
     HttpPictures pictures{fake.http};
-    Platform platform{fake.clock,  fake.http,      pictures, fake.storage, fake.fileWriter,
-                      fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
+    Platform platform{fake.clock,       fake.http,      pictures, fake.storage, fake.fileWriter, fake.device,
+                      fake.adMediation, fake.bannerAds, fake.log, fake.culture, fake.settings};
     Engine engine{platform};
     PictureLoader* loader = nullptr;
     std::vector<Picture*> icons;

@@ -57,6 +57,7 @@ protected:
             {"OfferToroAPI", "offersOffertoro"},
             {"ZelvoraAPI", "offersZelvora"},
             {"PollfishAPI", "offersPollfish"},
+            {"ironSourceAPI", "offersIronsource"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();

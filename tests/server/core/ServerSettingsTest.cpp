@@ -26,6 +26,8 @@ TEST(ServerSettings, ValuesOverrideTheDefaults) {
     auto loaded =
         ParseServerSettings(WithKey("port = 0\ncoinValue = 250\nenableAyet = 0\npublic_url = \"http://h:1/\"\n"
                                     "session_idle_days = 7\nlogin_address_failures = 3\ngenerated_offers = 5000\n"
+                                    "house_video_coins = 0\nhouse_video_daily_cap = 9\nhouse_video_seconds = 30\n"
+                                    "house_network_name = \"Ads\"\n"
                                     "[providers]\nadgem_app_id = \"app\"\nadgem_base_url = \"x\"\n"),
                             "t");
     ASSERT_TRUE(loaded) << loaded.error().message;
@@ -38,6 +40,10 @@ TEST(ServerSettings, ValuesOverrideTheDefaults) {
     EXPECT_EQ(loaded->settings.session_idle_days, 7);
     EXPECT_EQ(loaded->settings.login_address_failures, 3);
     EXPECT_EQ(loaded->settings.generated_offers, 5000);
+    EXPECT_EQ(loaded->settings.house_video_coins, 0);
+    EXPECT_EQ(loaded->settings.house_video_daily_cap, 9);
+    EXPECT_EQ(loaded->settings.house_video_seconds, 30);
+    EXPECT_EQ(loaded->settings.house_network_name, "Ads");
     // The client's own provider keys are not the server's concern.
     EXPECT_TRUE(loaded->warnings.empty());
 }
@@ -77,6 +83,10 @@ TEST(ServerSettings, MalformedValuesNameTheirKey) {
         {WithKey("admin_access_code = 5\n"), "admin_access_code"},
         {WithKey("generated_offers = -1\n"), "generated_offers"},
         {WithKey("generated_offers = 50001\n"), "generated_offers"},
+        {WithKey("house_video_coins = -1\n"), "house_video_coins"},
+        {WithKey("house_video_daily_cap = 10001\n"), "house_video_daily_cap"},
+        {WithKey("house_video_seconds = 0\n"), "house_video_seconds"},
+        {WithKey("house_network_name = 7\n"), "house_network_name"},
         {WithKey("bind = \"\"\n"), "bind"},
         {WithKey("[providers]\nayet_api_key = 1\n"), "ayet_api_key"},
         {"[server\n", "t:1"},

@@ -408,8 +408,8 @@ protected:
 
     FakePlatform fake;
     HttpPictures pictures{fake.http};
-    Platform platform{fake.clock,  fake.http,      pictures, fake.storage, fake.fileWriter,
-                      fake.device, fake.bannerAds, fake.log, fake.culture, fake.settings};
+    Platform platform{fake.clock,       fake.http,      pictures, fake.storage, fake.fileWriter, fake.device,
+                      fake.adMediation, fake.bannerAds, fake.log, fake.culture, fake.settings};
     Engine engine{platform};
     Node* page = nullptr;
     PictureLoader* loader = nullptr;
