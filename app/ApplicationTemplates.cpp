@@ -20,13 +20,17 @@
 #include "rewards/ChestIcons.h"
 #include "rewards/ChestWonBanner.h"
 #include "rewards/RateUsBanner.h"
+#include "rewards/ironSourceAPI.h"
+#include "rewards/ironSourceController.h"
 
 namespace {
 
 // What lives on the application object besides the controller: the banner
-// ads, and the chest icons the won-chest popup and the chest pages show.
+// ads, the ad events, and the chest icons the won-chest popup and the chest
+// pages show.
 void AddApplicationComponents(Node& app) {
     app.AddComponent<AdController>();
+    app.AddComponent<ironSourceController>();
     if (auto* c = app.GetComponent<Controller>()) {
         c->iconWoodChest = MakeChestIcon("WoodChest");
         c->iconIronChest = MakeChestIcon("IronChest");
@@ -64,7 +68,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::adminDashboard] = Placeholder(PageId::adminDashboard, "Admin dashboard");
     p[PageId::aboutUs] = &AboutCanvas::Template;
     p[PageId::offersAdgatemedia] = Placeholder(PageId::offersAdgatemedia, "AdGate Media offers");
-    p[PageId::offersIronsource] = Placeholder(PageId::offersIronsource, "ironSource offers");
+    p[PageId::offersIronsource] = &ironSourceAPI::Template;
     p[PageId::offersAdgem] = Placeholder(PageId::offersAdgem, "AdGem offers");
     p[PageId::offersOffertoro] = Placeholder(PageId::offersOffertoro, "OfferToro offers");
     p[PageId::offersAyet] = Placeholder(PageId::offersAyet, "ayeT-Studios offers");

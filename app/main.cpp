@@ -14,6 +14,10 @@
 #include "core/Application.h"
 #include "core/Controller.h"
 #include "platform/Platform.h"
+#include "net/HouseAdClient.h"
+#include "net/Intents.h"
+#include "net/StringValidator.h"
+#include "platform/ads/HouseAdMediation.h"
 #include "platform/ads/HouseBannerAds.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/device/DesktopDevice.h"
@@ -99,16 +103,30 @@ int main(int argc, char** argv) {
     IcuCulture culture(device.Locale());
     HttpPictures pictures(http);
     HouseBannerAds bannerAds(pictures, log, settings.ads.house_banner_url);
+    // The house ad network signs its requests as the signed-in user; the
+    // controller it asks exists once the application does.
+    Controller* signedIn = nullptr;
+    HouseAdClient houseAdServer(http, StringValidator(settings.backend.signing_key), Intents::EndpointUrl(settings),
+                                [&signedIn]() -> HouseAdClient::User {
+                                    if (!signedIn) return {};
+                                    return {signedIn->userId, signedIn->token};
+                                });
+    HouseAdMediation adMediation(houseAdServer, device, log,
+                                 {settings.ads.rewarded_video_seconds, settings.ads.house_offerwall_url});
 
     // Declared before the engine, so it outlives every component that saves;
     // on every way out of main() below its destructor writes what is still
     // queued before the process ends.
     ThreadFileWriter fileWriter(*storage);
 
-    Platform platform{clock, http, pictures, *storage, fileWriter, device, bannerAds, log, culture, settings};
+    Platform platform{clock, http, pictures, *storage, fileWriter, device, adMediation, bannerAds, log, culture, settings};
     Engine engine(platform);
     bannerAds.Attach(engine);
+    adMediation.Attach(engine);
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
+    signedIn = &controller;
+    // Ready before the first availability query, which comes with a later frame.
+    adMediation.Init(controller.ironSrcAppKey);
 
     if (cl.headless) {
         HeadlessDriver driver(engine, virtualClock.get());

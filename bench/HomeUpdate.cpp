@@ -141,7 +141,7 @@ void BM_HomeUpdateAnswerFrames_Disk(benchmark::State& state) {
         SyncFileWriter inline_(*storage);
         CountingWriter writer(onFrameThread ? static_cast<FileWriter&>(inline_) : thread);
         Platform platform{fake.clock,  fake.http,      fake.pictures, *storage,     writer,
-                          fake.device, fake.bannerAds, fake.log,      fake.culture, fake.settings};
+                          fake.device, fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
         Engine engine(platform);
         Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
         HomeCanvas* home = HomeOf(engine, fake.clock, controller);

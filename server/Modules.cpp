@@ -2,6 +2,7 @@
 
 #include "server/account/AccountModule.h"
 #include "server/admin/AdminModule.h"
+#include "server/ads/AdsModule.h"
 #include "server/core/Economy.h"
 #include "server/offers/OffersModule.h"
 #include "server/rewards/RewardsModule.h"
@@ -21,7 +22,7 @@ ServerModule CoreModule() {
 
 std::span<const ServerModule> Modules() {
     static const std::vector<ServerModule> modules = {
-        CoreModule(), AccountModule(), OffersModule(), RewardsModule(), StoreModule(), AdminModule(),
+        CoreModule(), AccountModule(), OffersModule(), RewardsModule(), StoreModule(), AdminModule(), AdsModule(),
     };
     return modules;
 }

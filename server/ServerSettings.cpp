@@ -27,7 +27,7 @@ struct TextKey {
 
 const TextKey kServerTexts[] = {
     QM_SERVER_TEXT(bind),       QM_SERVER_TEXT(db), QM_SERVER_TEXT(signing_key), QM_SERVER_TEXT(admin_access_code),
-    QM_SERVER_TEXT(public_url),
+    QM_SERVER_TEXT(public_url), QM_SERVER_TEXT(house_network_name),
 };
 const TextKey kProviderTexts[] = {
     QM_PROVIDER_TEXT(adgem_app_id),     QM_PROVIDER_TEXT(ayet_placement_id), QM_PROVIDER_TEXT(ayet_api_key),
@@ -76,6 +76,9 @@ const NumberKey kServerNumbers[] = {
     {"login_address_failures", 1, 1'000'000, &ServerSettings::login_address_failures},
     {"login_address_refill_seconds", 1, 86'400, &ServerSettings::login_address_refill_seconds},
     {"session_idle_days", 1, 3650, &ServerSettings::session_idle_days},
+    {"house_video_coins", 0, 1'000'000, &ServerSettings::house_video_coins},
+    {"house_video_daily_cap", 0, 10'000, &ServerSettings::house_video_daily_cap},
+    {"house_video_seconds", 1, 600, &ServerSettings::house_video_seconds},
 };
 
 bool IsNumberKey(std::string_view name) {

@@ -69,6 +69,14 @@ struct ServerSettings {
     int login_address_refill_seconds = 1;
     // A session not used for this long is refused and removed.
     int session_idle_days = 30;
+    // The house ad network's rewarded video: the coins a completed view
+    // earns (0: the network has no video), at most this many credited views
+    // per user and UTC day, and the video's length, the shortest view it
+    // credits. The network's name is the provider of its history rows.
+    int house_video_coins = 25;
+    int house_video_daily_cap = 5;
+    int house_video_seconds = 15;
+    std::string house_network_name = "Quillmark Ads";
     EconomySettings economy;
     struct Providers {
         std::string adgem_app_id;

@@ -294,7 +294,7 @@ bool Render(const Scene& scene, const std::string& dir, bool dark) {
     // The desktop's banner SDK over the fake picture service, so that a
     // scene can make a banner appear by delivering its picture.
     HouseBannerAds bannerAds(fake.pictures, fake.log, fake.settings.ads.house_banner_url);
-    Platform platform{fake.clock, fake.http, fake.pictures, fake.storage, fake.fileWriter, fake.device,
+    Platform platform{fake.clock, fake.http, fake.pictures, fake.storage, fake.fileWriter, fake.device, fake.adMediation,
                       bannerAds,  fake.log,  fake.culture,  fake.settings};
     Engine engine(platform);
     bannerAds.Attach(engine);

@@ -41,6 +41,7 @@ constexpr A kPurchase[] = {{"userId", {}}, {"email", {}}, {"token", {}}, {"id", 
 constexpr A kEnterGiveaway[] = {{"userId", {}}, {"giveawayId", {}}};
 constexpr A kPaypalWithdraw[] = {{"userId", {}}, {"email", {}}, {"token", {}}, {"locale", {}}};
 constexpr A kAccessCode[] = {{"accessCode", {}}};
+constexpr A kUserIdSession[] = {{"userId", {}}, {"session", {}}};
 constexpr std::span<const A> kNone;
 
 // In Id order; SpecOf indexes it.
@@ -72,6 +73,9 @@ constexpr Spec kCatalogue[] = {
     {Id::EnterGiveaway, "EnterGiveaway", kPost, kEndpoint, true, kEnterGiveaway, kToken},
     {Id::GetPurchases, "GetPurchases", kPost, kEndpoint, true, kToken, kNone},
     {Id::PaypalWithdraw, "PaypalWithdraw", kPost, kEndpoint, true, kPaypalWithdraw, kNone},
+    {Id::GetRewardedVideo, "GetRewardedVideo", kPost, kEndpoint, true, kUserId, kToken},
+    {Id::StartRewardedVideo, "StartRewardedVideo", kPost, kEndpoint, true, kUserId, kToken},
+    {Id::CompleteRewardedVideo, "CompleteRewardedVideo", kPost, kEndpoint, true, kUserIdSession, kToken},
     {Id::Test, "test", kGet, kEndpoint, true, kAccessCode, kNone},
 };
 
@@ -283,6 +287,17 @@ std::vector<std::string> PaypalWithdraw(const StringValidator& v, std::string_vi
                                         std::string_view countryCode) {
     const std::string locale = std::string(countryName) + "_" + std::string(countryCode);
     return Build(Id::PaypalWithdraw, &v, {userId, paypalEmail, token, locale});
+}
+std::vector<std::string> GetRewardedVideo(const StringValidator& v, std::string_view userId, std::string_view token) {
+    return Build(Id::GetRewardedVideo, &v, {userId}, {token});
+}
+std::vector<std::string> StartRewardedVideo(const StringValidator& v, std::string_view userId,
+                                            std::string_view token) {
+    return Build(Id::StartRewardedVideo, &v, {userId}, {token});
+}
+std::vector<std::string> CompleteRewardedVideo(const StringValidator& v, std::string_view userId,
+                                               std::string_view session, std::string_view token) {
+    return Build(Id::CompleteRewardedVideo, &v, {userId, session}, {token});
 }
 std::vector<std::string> Test(const StringValidator& v, std::string_view accessCode) {
     return Build(Id::Test, &v, {accessCode});

@@ -56,6 +56,11 @@ enum class Id {
     EnterGiveaway,
     GetPurchases,
     PaypalWithdraw,
+    // The house ad network's rewarded video: is there one for the user, open a
+    // view session, complete it.
+    GetRewardedVideo,
+    StartRewardedVideo,
+    CompleteRewardedVideo,
     Test,
 };
 
@@ -160,6 +165,11 @@ std::vector<std::string> GetPurchases(const StringValidator& v, std::string_view
 std::vector<std::string> PaypalWithdraw(const StringValidator& v, std::string_view userId, std::string_view paypalEmail,
                                         std::string_view token, std::string_view countryName,
                                         std::string_view countryCode);
+std::vector<std::string> GetRewardedVideo(const StringValidator& v, std::string_view userId, std::string_view token);
+std::vector<std::string> StartRewardedVideo(const StringValidator& v, std::string_view userId,
+                                            std::string_view token);
+std::vector<std::string> CompleteRewardedVideo(const StringValidator& v, std::string_view userId,
+                                               std::string_view session, std::string_view token);
 // The admin dashboard's listing.
 std::vector<std::string> Test(const StringValidator& v, std::string_view accessCode);
 

@@ -1,9 +1,9 @@
 #pragma once
 // The seam between the application and the machine. The engine is handed one
 // Platform at start and components reach the services through it; unit tests
-// build one from fakes. The rewarded-video mediation SDK joins this struct
-// with the subsystem that uses it.
+// build one from fakes.
 
+#include "platform/ads/AdMediation.h"
 #include "platform/ads/BannerAds.h"
 #include "platform/device/Device.h"
 #include "platform/http/Http.h"
@@ -22,6 +22,7 @@ struct Platform {
     Storage& storage;  // reads at launch; every write goes through fileWriter
     FileWriter& fileWriter;
     Device& device;
+    AdMediation& adMediation;
     BannerAds& bannerAds;
     Log& log;
     Culture& culture;

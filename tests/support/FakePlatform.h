@@ -1,6 +1,6 @@
 #pragma once
 // A Platform of fakes for unit tests: manual clock, scripted HTTP, in-memory
-// storage, pictures completed by hand, a recording banner SDK, a device that
+// storage, pictures completed by hand, a recording ad-mediation SDK and banner SDK, a device that
 // records the addresses it was asked to open, a log kept
 // in memory, and the real ICU culture of en_US (deterministic: rendered in UTC).
 
@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/time/IcuCulture.h"
+#include "support/FakeAdMediation.h"
 #include "support/FakeAds.h"
 #include "support/FakeHttp.h"
 
@@ -92,11 +93,12 @@ struct FakePlatform {
     FakeDevice device;
     FakeHttp http;
     FakePictures pictures;
+    FakeAdMediation adMediation;
     FakeBannerAds bannerAds;
     MemoryLog log;
     IcuCulture culture{"en_US"};
     Settings settings = TestSettings();
-    Platform platform{clock, http, pictures, storage, fileWriter, device, bannerAds, log, culture, settings};
+    Platform platform{clock, http, pictures, storage, fileWriter, device, adMediation, bannerAds, log, culture, settings};
 };
 
 // Steps an engine the way the frame loop does, advancing the clock 1/60 s a frame.

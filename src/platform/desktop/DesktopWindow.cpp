@@ -141,7 +141,11 @@ void DesktopWindow::Impl::PollEvents() {
                 quit = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == windowId) quit = true;
+                if (event.window.windowID != windowId) break;
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                // A minimised window is the desktop's paused app.
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetApplicationPaused(true);
+                if (event.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetApplicationPaused(false);
                 break;
             case SDL_KEYDOWN:
                 // Escape while typing only ends the edit, as a phone's back key

@@ -28,6 +28,9 @@ public:
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
+    // The app was paused (true: the window minimised) or resumed (false);
+    // runs between two frames for every started component, enabled or not.
+    virtual void OnApplicationPause(bool /*paused*/) {}
     // Used in log lines, e.g. when a step throws.
     virtual std::string_view TypeName() const = 0;
 

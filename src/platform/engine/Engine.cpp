@@ -190,6 +190,22 @@ void Engine::DestroyPending() {
     }
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    // A component that a hook creates hears the next change, not this one.
+    const std::size_t count = updateOrder_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updateOrder_[i];
+        if (!c || !c->started_) continue;
+        try {
+            c->OnApplicationPause(paused);
+        } catch (const std::exception& e) {
+            platform_.log.Error(fmt::format("{} threw in OnApplicationPause: {}", c->TypeName(), e.what()));
+        }
+    }
+}
+
 void Engine::Post(ObjectId owner, std::function<void()> fn) { completions_.push_back({owner, std::move(fn)}); }
 
 Engine::PollerId Engine::AddPoller(std::function<void()> poll) {

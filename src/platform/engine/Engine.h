@@ -70,6 +70,12 @@ public:
 
     FrameSettings& frameSettings() { return frameSettings_; }
 
+    // --- application state ---
+    // Tells every started component that the app was paused or resumed; a
+    // repeat of the current state tells nobody.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused_; }
+
     // --- input ---
     // The back key pressed now is seen as "down" during the next frame only.
     void PressBackKey() { backQueued_ = true; }
@@ -127,5 +133,6 @@ private:
     FrameSettings frameSettings_;
     bool backQueued_ = false;
     bool backDown_ = false;
+    bool paused_ = false;
     std::uint64_t assetReleaseGeneration_ = 0;
 };

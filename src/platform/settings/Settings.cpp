@@ -30,6 +30,8 @@ enum class Kind {
     SigningKey,    // 40 ASCII letters and digits
     AppKey,        // 8 lowercase hexadecimal characters
     WindowSize,    // optional whole number 200..4000
+    VideoSeconds,  // optional whole number 0..600
+    OptionalLink,  // may be absent or empty; otherwise a LinkUrl
     Theme,         // optional: "light" or "dark"
 };
 
@@ -45,9 +47,9 @@ struct KeySpec {
     KeySpec {                                                                                       \
 #table, #key, Kind::kind, [](Settings & s) -> std::string& { return s.table.key; }, nullptr \
     }
-#define QM_NUMBER(table, key)                                                                     \
-    KeySpec {                                                                                     \
-#table, #key, Kind::WindowSize, nullptr, [](Settings & s) -> int& { return s.table.key; } \
+#define QM_NUMBER(table, key, kind)                                                         \
+    KeySpec {                                                                               \
+#table, #key, Kind::kind, nullptr, [](Settings & s) -> int& { return s.table.key; } \
     }
 
 // In this order: the first problem in this list is the one reported.
@@ -71,6 +73,8 @@ const KeySpec kKeys[] = {
     QM_TEXT(ads, ironsource_app_key, AppKey),
     QM_TEXT(ads, banner_placement_id, Text),
     QM_TEXT(ads, house_banner_url, ServiceUrl),
+    QM_NUMBER(ads, rewarded_video_seconds, VideoSeconds),
+    QM_TEXT(ads, house_offerwall_url, OptionalLink),
     QM_TEXT(admin, access_code, OptionalText),
     QM_TEXT(links, terms_of_service, LinkUrl),
     QM_TEXT(links, instagram, LinkUrl),
@@ -80,8 +84,8 @@ const KeySpec kKeys[] = {
     QM_TEXT(app, data_dir, OptionalText),
     QM_TEXT(app, locale, OptionalText),
     QM_TEXT(app, theme, Theme),
-    QM_NUMBER(app, window_width),
-    QM_NUMBER(app, window_height),
+    QM_NUMBER(app, window_width, WindowSize),
+    QM_NUMBER(app, window_height, WindowSize),
 };
 
 #undef QM_TEXT
@@ -91,6 +95,7 @@ constexpr const char* kTables[] = {"backend", "identity", "providers", "ads", "a
 
 constexpr int kMinWindow = 200;
 constexpr int kMaxWindow = 4000;
+constexpr int kMaxVideoSeconds = 600;
 
 using ascii::HasSpaceOrControl;
 using ascii::Lower;
@@ -212,6 +217,8 @@ std::optional<std::string> CheckText(Kind kind, std::string& value) {
         case Kind::ServiceUrl:
         case Kind::LinkUrl:
             return CheckUrl(value, kind);
+        case Kind::OptionalLink:
+            return value.empty() ? std::nullopt : CheckUrl(value, Kind::LinkUrl);
         case Kind::BaseUrl:
             if (auto problem = CheckUrl(value, kind)) return problem;
             // The code appends "/Authenticate" and the like.
@@ -240,6 +247,7 @@ std::optional<std::string> CheckText(Kind kind, std::string& value) {
             if (value != "light" && value != "dark") return "must be \"light\" or \"dark\"";
             return std::nullopt;
         case Kind::WindowSize:
+        case Kind::VideoSeconds:
             break;
     }
     return std::nullopt;
@@ -272,18 +280,20 @@ Result<LoadedSettings> Interpret(const toml::table& doc, std::string_view origin
         std::string name = fmt::format("{}.{}", spec.table, spec.key);
         const toml::table* table = doc.get_as<toml::table>(spec.table);
         const toml::node* node = table ? table->get(spec.key) : nullptr;
-        if (spec.kind == Kind::WindowSize) {
+        if (spec.number) {
             if (!node) continue;  // keeps the default
             const auto* number = node->as_integer();
             if (!number) return fail(name, "expected a whole number");
             int64_t v = number->get();
-            if (v < kMinWindow || v > kMaxWindow)
-                return fail(name, fmt::format("must be between {} and {}", kMinWindow, kMaxWindow));
+            const bool window = spec.kind == Kind::WindowSize;
+            const int least = window ? kMinWindow : 0;
+            const int most = window ? kMaxWindow : kMaxVideoSeconds;
+            if (v < least || v > most) return fail(name, fmt::format("must be between {} and {}", least, most));
             spec.number(out.settings) = static_cast<int>(v);
             continue;
         }
         if (!node) {
-            if (spec.kind == Kind::OptionalText || spec.kind == Kind::Theme) continue;
+            if (spec.kind == Kind::OptionalText || spec.kind == Kind::Theme || spec.kind == Kind::OptionalLink) continue;
             return fail(name, "missing");
         }
         const auto* text = node->as_string();

@@ -26,6 +26,10 @@ struct Settings {
         std::string ironsource_app_key;  // 8 lowercase hexadecimal characters
         std::string banner_placement_id;
         std::string house_banner_url;
+        // The house network's rewarded video plays this long; 0: no rewarded video.
+        int rewarded_video_seconds = 15;
+        // The house offerwall, opened in the browser; empty: no offerwall.
+        std::string house_offerwall_url;
     } ads;
     struct Admin {
         std::string access_code;  // empty: the admin dashboard stays closed

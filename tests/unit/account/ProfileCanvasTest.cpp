@@ -155,7 +155,7 @@ struct ProfileApp {
     FakePlatform fake;
     RecordingStorage storage;
     SyncFileWriter fileWriter{storage};
-    Platform platform{fake.clock,     fake.http, fake.pictures, storage, fileWriter, fake.device,
+    Platform platform{fake.clock,     fake.http, fake.pictures, storage, fileWriter, fake.device, fake.adMediation,
                       fake.bannerAds, fake.log,  fake.culture,  fake.settings};
     Engine engine{platform};
     Controller* controller = nullptr;

@@ -172,7 +172,7 @@ protected:
     }
     FakePlatform fake;
     AdvertisingDevice device;
-    Platform platform{fake.clock,     fake.http, fake.pictures, fake.storage, fake.fileWriter, device,
+    Platform platform{fake.clock,     fake.http, fake.pictures, fake.storage, fake.fileWriter, device, fake.adMediation,
                       fake.bannerAds, fake.log,  fake.culture,  fake.settings};
     Engine engine{platform};
 };

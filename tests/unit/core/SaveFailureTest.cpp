@@ -105,7 +105,7 @@ protected:
     FlakyStorage storage{fake.storage};
     SyncFileWriter fileWriter{storage};
     Platform platform{fake.clock,  fake.http,      fake.pictures, storage,      fileWriter,
-                      fake.device, fake.bannerAds, fake.log,      fake.culture, fake.settings};
+                      fake.device, fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
     ApplicationTemplates templates = MakeApplicationTemplates();
     Engine engine{platform};
     Controller* controller = nullptr;

@@ -226,6 +226,24 @@ std::vector<IntentCase> Cases() {
          {"intent=PaypalWithdraw", "userId=17", "email=pay@example.org", "token=tok-A1", "locale=United States_US"},
          {},
          kPost},
+        {"GetRewardedVideo",
+         Id::GetRewardedVideo,
+         [](auto& v) { return GetRewardedVideo(v, kUserId, kToken); },
+         {"intent=GetRewardedVideo", "userId=17"},
+         {"token=tok-A1"},
+         kPost},
+        {"StartRewardedVideo",
+         Id::StartRewardedVideo,
+         [](auto& v) { return StartRewardedVideo(v, kUserId, kToken); },
+         {"intent=StartRewardedVideo", "userId=17"},
+         {"token=tok-A1"},
+         kPost},
+        {"CompleteRewardedVideo",
+         Id::CompleteRewardedVideo,
+         [](auto& v) { return CompleteRewardedVideo(v, kUserId, "a1b2", kToken); },
+         {"intent=CompleteRewardedVideo", "userId=17", "session=a1b2"},
+         {"token=tok-A1"},
+         kPost},
         {"Test",
          Id::Test,
          [](auto& v) { return Test(v, "admin-code"); },
@@ -303,8 +321,8 @@ TEST(Intents, TheTableCoversEveryFormOfTheCatalogue) {
     EXPECT_EQ(covered.size(), Intents::Catalogue().size());
     std::set<std::string_view> verbs;
     for (const auto& spec : Intents::Catalogue()) verbs.insert(spec.verb);
-    EXPECT_EQ(verbs.size(), 25u);
-    EXPECT_EQ(Intents::Catalogue().size(), 28u);
+    EXPECT_EQ(verbs.size(), 28u);
+    EXPECT_EQ(Intents::Catalogue().size(), 31u);
 }
 
 // The signature over the values in order, checked against an independent digest.

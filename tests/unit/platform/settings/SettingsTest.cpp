@@ -38,6 +38,8 @@ std::vector<Entry> ValidEntries() {
         {"ads.ironsource_app_key", R"("1a2b3c4d")"},
         {"ads.banner_placement_id", R"("DefaultBanner")"},
         {"ads.house_banner_url", R"("http://127.0.0.1:8340/img/banner.png")"},
+        {"ads.rewarded_video_seconds", "30"},
+        {"ads.house_offerwall_url", R"("http://127.0.0.1:8340/offerwall")"},
         {"admin.access_code", R"("")"},
         {"links.terms_of_service", R"("https://example.org/terms")"},
         {"links.instagram", R"("https://example.org/instagram")"},
@@ -98,6 +100,8 @@ TEST(Settings, ValidFileFillsEveryField) {
     EXPECT_EQ(s.providers.pollfish_test_device_id, "");
     EXPECT_EQ(s.ads.ironsource_app_key, "1a2b3c4d");
     EXPECT_EQ(s.ads.house_banner_url, "http://127.0.0.1:8340/img/banner.png");
+    EXPECT_EQ(s.ads.rewarded_video_seconds, 30);
+    EXPECT_EQ(s.ads.house_offerwall_url, "http://127.0.0.1:8340/offerwall");
     EXPECT_EQ(s.links.support_email, "mailto:support@example.org");
     EXPECT_EQ(s.links.store_listing, "https://example.org/store");
     EXPECT_EQ(s.app.theme, "dark");
@@ -131,10 +135,14 @@ TEST(Settings, OptionalKeysMayBeAbsent) {
     std::erase_if(entries, [](const Entry& e) {
         return e.key == "backend.ca_file" || e.key == "admin.access_code" || e.key == "app.data_dir" ||
                e.key == "app.locale" || e.key == "app.theme" || e.key == "app.window_width" ||
-               e.key == "app.window_height";
+               e.key == "app.window_height" || e.key == "ads.rewarded_video_seconds" ||
+               e.key == "ads.house_offerwall_url";
     });
     auto r = ParseSettings(Render(entries), "test.toml");
     ASSERT_TRUE(r) << r.error().message;
+    // Without its keys the house network plays 15-second videos and has no offerwall.
+    EXPECT_EQ(r->settings.ads.rewarded_video_seconds, 15);
+    EXPECT_EQ(r->settings.ads.house_offerwall_url, "");
     EXPECT_EQ(r->settings.admin.access_code, "");
     EXPECT_EQ(r->settings.app.theme, "light");
     EXPECT_EQ(r->settings.app.window_width, 420);
@@ -229,7 +237,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"app.window_width", "199", kSize},
         BadValue{"app.window_height", "4001", kSize},
         BadValue{"app.window_width", R"("420")", "expected a whole number"},
-        BadValue{"app.window_width", "420.0", "expected a whole number"}));
+        BadValue{"app.window_width", "420.0", "expected a whole number"},
+        BadValue{"ads.rewarded_video_seconds", "-1", "must be between 0 and 600"},
+        BadValue{"ads.rewarded_video_seconds", "601", "must be between 0 and 600"},
+        BadValue{"ads.rewarded_video_seconds", R"("15")", "expected a whole number"},
+        BadValue{"ads.house_offerwall_url", R"("127.0.0.1:8340/offerwall")", kScheme},
+        BadValue{"ads.house_offerwall_url", R"("https://user:pw@example.org/wall")",
+                 "must not carry a user name or password"},
+        BadValue{"ads.house_offerwall_url", "1", "expected a text"}));
 
 struct GoodValue {
     const char* key;
@@ -250,6 +265,8 @@ std::string FieldOf(const Settings& s, std::string_view key) {
     if (key == "providers.ayet_api_key") return s.providers.ayet_api_key;
     if (key == "app.window_width") return std::to_string(s.app.window_width);
     if (key == "app.window_height") return std::to_string(s.app.window_height);
+    if (key == "ads.rewarded_video_seconds") return std::to_string(s.ads.rewarded_video_seconds);
+    if (key == "ads.house_offerwall_url") return s.ads.house_offerwall_url;
     ADD_FAILURE() << "FieldOf does not know " << key;
     return {};
 }
@@ -282,7 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
                               "mailto:help@example.org?subject=Hi"},
                     GoodValue{"providers.ayet_api_key", R"("")", ""},
                     GoodValue{"app.window_width", "200", "200"},
-                    GoodValue{"app.window_height", "4000", "4000"}));
+                    GoodValue{"app.window_height", "4000", "4000"},
+                    GoodValue{"ads.rewarded_video_seconds", "0", "0"},
+                    GoodValue{"ads.rewarded_video_seconds", "600", "600"},
+                    GoodValue{"ads.house_offerwall_url", R"("")", ""},
+                    // Opened in the browser, never sent a token: any host.
+                    GoodValue{"ads.house_offerwall_url", R"("http://wall.example.org/o?x=1")",
+                              "http://wall.example.org/o?x=1"}));
 
 TEST(Settings, UnknownTablesAndKeysAreWarningsNamingThem) {
     std::string text = Render(ValidEntries()) +
@@ -322,6 +345,8 @@ TEST(Settings, ShippedExampleLoadsWithoutWarnings) {
     EXPECT_EQ(s.backend.base_url, "http://127.0.0.1:8340");
     EXPECT_EQ(s.identity.ip_lookup_url, "http://127.0.0.1:8340/ip");
     EXPECT_EQ(s.ads.house_banner_url, "http://127.0.0.1:8340/img/banner.png");
+    EXPECT_EQ(s.ads.rewarded_video_seconds, 15);
+    EXPECT_EQ(s.ads.house_offerwall_url, "http://127.0.0.1:8340/offerwall");
     EXPECT_EQ(s.providers.adgem_base_url, "http://127.0.0.1:8340");
     EXPECT_EQ(s.admin.access_code, "");
     EXPECT_TRUE(s.links.support_email.starts_with("mailto:"));
