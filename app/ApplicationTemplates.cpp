@@ -16,8 +16,10 @@
 #include "home/TransactionsCavas.h"
 #include "rewards/AdController.h"
 #include "rewards/BalanceCalculatorBanner.h"
+#include "rewards/CoinsCanvas.h"
 #include "rewards/CurrencyCalculateBanner.h"
 #include "rewards/ChestIcons.h"
+#include "rewards/ChestInfoCanvas.h"
 #include "rewards/ChestWonBanner.h"
 #include "rewards/RateUsBanner.h"
 #include "rewards/ironSourceAPI.h"
@@ -53,7 +55,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::launching] = &LaunchingCanvas::Template;
     p[PageId::welcome] = &WelcomeCanvas::Template;
     p[PageId::home] = &HomeCanvas::Template;
-    p[PageId::coins] = Placeholder(PageId::coins, "Earn coins");
+    p[PageId::coins] = &CoinsCanvas::Template;
     p[PageId::withdraw] = Placeholder(PageId::withdraw, "Store");
     p[PageId::transactions] = &TransactionsCavas::Template;
     p[PageId::inventory] = &TransactionsCavas::Template;
@@ -63,7 +65,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::viewListing] = Placeholder(PageId::viewListing, "Listing");
     p[PageId::viewGiveaways] = Placeholder(PageId::viewGiveaways, "Giveaways");
     p[PageId::withdrawPaypal] = Placeholder(PageId::withdrawPaypal, "PayPal withdrawal");
-    p[PageId::chestInfo] = Placeholder(PageId::chestInfo, "Chest");
+    p[PageId::chestInfo] = &ChestInfoCanvas::Template;
     p[PageId::myOffers] = Placeholder(PageId::myOffers, "My offers");
     p[PageId::adminDashboard] = Placeholder(PageId::adminDashboard, "Admin dashboard");
     p[PageId::aboutUs] = &AboutCanvas::Template;

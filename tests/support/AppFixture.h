@@ -47,6 +47,7 @@ protected:
             {"WelcomeCanvas", "welcome"},   {"HomeCanvas", "home"},
             {"TransactionsCavas", "transactions"}, {"ProfileCanvas", "profile"},
             {"TutorialOfferCanvas", "tutorialOffer"}, {"AboutCanvas", "aboutUs"},
+            {"CoinsCanvas", "coins"},       {"ChestInfoCanvas", "chestInfo"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();
