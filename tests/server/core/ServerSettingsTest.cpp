@@ -26,6 +26,8 @@ TEST(ServerSettings, ValuesOverrideTheDefaults) {
     auto loaded =
         ParseServerSettings(WithKey("port = 0\ncoinValue = 250\nenableAyet = 0\npublic_url = \"http://h:1/\"\n"
                                     "session_idle_days = 7\nlogin_address_failures = 3\n"
+                                    "house_video_coins = 0\nhouse_video_daily_cap = 9\nhouse_video_seconds = 30\n"
+                                    "house_network_name = \"Ads\"\n"
                                     "[providers]\nadgem_app_id = \"app\"\nadgem_base_url = \"x\"\n"),
                             "t");
     ASSERT_TRUE(loaded) << loaded.error().message;
@@ -37,6 +39,10 @@ TEST(ServerSettings, ValuesOverrideTheDefaults) {
     EXPECT_EQ(loaded->settings.providers.adgem_app_id, "app");
     EXPECT_EQ(loaded->settings.session_idle_days, 7);
     EXPECT_EQ(loaded->settings.login_address_failures, 3);
+    EXPECT_EQ(loaded->settings.house_video_coins, 0);
+    EXPECT_EQ(loaded->settings.house_video_daily_cap, 9);
+    EXPECT_EQ(loaded->settings.house_video_seconds, 30);
+    EXPECT_EQ(loaded->settings.house_network_name, "Ads");
     // The client's own provider keys are not the server's concern.
     EXPECT_TRUE(loaded->warnings.empty());
 }
@@ -74,6 +80,10 @@ TEST(ServerSettings, MalformedValuesNameTheirKey) {
         {WithKey("session_idle_days = 0\n"), "session_idle_days"},
         {WithKey("session_idle_days = 4000\n"), "session_idle_days"},
         {WithKey("admin_access_code = 5\n"), "admin_access_code"},
+        {WithKey("house_video_coins = -1\n"), "house_video_coins"},
+        {WithKey("house_video_daily_cap = 10001\n"), "house_video_daily_cap"},
+        {WithKey("house_video_seconds = 0\n"), "house_video_seconds"},
+        {WithKey("house_network_name = 7\n"), "house_network_name"},
         {WithKey("bind = \"\"\n"), "bind"},
         {WithKey("[providers]\nayet_api_key = 1\n"), "ayet_api_key"},
         {"[server\n", "t:1"},
