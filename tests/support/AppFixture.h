@@ -48,6 +48,7 @@ protected:
             {"TransactionsCavas", "transactions"}, {"ProfileCanvas", "profile"},
             {"TutorialOfferCanvas", "tutorialOffer"}, {"AboutCanvas", "aboutUs"},
             {"CoinsCanvas", "coins"},       {"ChestInfoCanvas", "chestInfo"},
+            {"ironSourceAPI", "offersIronsource"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();
