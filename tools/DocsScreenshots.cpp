@@ -432,16 +432,30 @@ void DeliverPrizePictures(Shot& s) {
     }
 }
 
+// The chests the account holds: the update check has just set the counts
+// the backend knows, so the scene gives them after it.
+struct Chests {
+    std::int32_t wood = 0, iron = 0, bronze = 0, silver = 0, gold = 0;
+};
+
 // The coins page on one of its tabs.
-void OpenCoinsTab(Shot& s, int tab) {
-    OpenPage(s, "coins");
+void OpenCoinsTab(Shot& s, int tab, Chests chests = {}) {
+    ReachUpdatedHome(s);
+    Controller& c = s.controller;
+    c.woodChests = chests.wood;
+    c.ironChests = chests.iron;
+    c.bronzeChests = chests.bronze;
+    c.silverChests = chests.silver;
+    c.goldChests = chests.gold;
+    c.SwitchPage("coins");
+    s.Frames(3);
     s.Press(s.Page(), fmt::format("menuButtons[{}]", tab));
     s.Frames(2);
 }
 
 // The Wood Chest's page with its prizes shown.
-void OpenWoodChest(Shot& s) {
-    OpenCoinsTab(s, 1);
+void OpenWoodChest(Shot& s, std::int32_t woodChests) {
+    OpenCoinsTab(s, 1, {.wood = woodChests});
     s.Press(s.Page(), "buttonViewChestWood");
     s.Frames(3);
     s.Answer("GetChestInfo", WoodChestItems());
@@ -610,12 +624,7 @@ int main(int argc, char** argv) {
          .prepare = [](Setup& setup) { setup.save.finishedTutorialOffer = 0; }},
         {.file = "coins-chests.png",
          .start = Start::ReturningUser,
-         .show = [](Shot& s) { OpenCoinsTab(s, 1); },
-         .prepare =
-             [](Setup& setup) {
-                 setup.save.woodChests = 1;
-                 setup.save.silverChests = 2;
-             },
+         .show = [](Shot& s) { OpenCoinsTab(s, 1, {.wood = 1, .silver = 2}); },
          .height = 1000,
          .bothThemes = true},
         {"coins-codes.png", Start::ReturningUser, [](Shot& s) { OpenCoinsTab(s, 2); }},
@@ -629,22 +638,20 @@ int main(int argc, char** argv) {
          }},
         {.file = "chest-page.png",
          .start = Start::ReturningUser,
-         .show = OpenWoodChest,
-         .prepare = [](Setup& setup) { setup.save.woodChests = 2; },
+         .show = [](Shot& s) { OpenWoodChest(s, 2); },
          .height = 1000,
          .bothThemes = true},
         {.file = "chest-won-item.png",
          .start = Start::ReturningUser,
          .show =
              [](Shot& s) {
-                 OpenWoodChest(s);
+                 OpenWoodChest(s, 1);
                  s.Press(s.Page(), "buttonAction");
                  s.Frames(2);
                  s.Answer("OpenChest", R"({"code":"successChestOpen","data":null,"winId":4,"winCoins":100})");
                  s.Frames(3);
                  DeliverPrizePictures(s);
-             },
-         .prepare = [](Setup& setup) { setup.save.woodChests = 1; }},
+             }},
         // The message popup.
         {"message.png", Start::ReturningUser,
          [](Shot& s) {
