@@ -9,8 +9,8 @@
 // makes the run fail, so a renamed node or a changed flow is noticed here.
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>

@@ -32,7 +32,8 @@ public:
     // Rows the template carries; a longer prize list adds rows.
     static constexpr int kItemRows = 6;
     static constexpr const char* kWinChestsTitle = "Win Chests";
-    static constexpr const char* kWinChestsMessage = "Complete Offers and win random chest drops with each completed Offer.";
+    static constexpr const char* kWinChestsMessage =
+        "Complete Offers and win random chest drops with each completed Offer.";
 
     static std::unique_ptr<Node> Template();
 

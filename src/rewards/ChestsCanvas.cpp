@@ -32,9 +32,8 @@ constexpr std::array kRows{
 
 void ChestsCanvas::Build(Node& formChests) {
     formChests.AddChild(ui::Text("textChestsTitle", "Your chests", 18, Colors::Text, Align::Start, true));
-    formChests.AddChild(ui::Text("textChestsInfo",
-                                 "Completed offers drop random chests. Open one to see what it holds.", 16,
-                                 Colors::DarkGrey));
+    formChests.AddChild(ui::Text(
+        "textChestsInfo", "Completed offers drop random chests. Open one to see what it holds.", 16, Colors::DarkGrey));
     for (const Row& r : kRows) {
         const ChestKind* kind = FindChestKind(r.type);
         // The whole row is the button; its first child, the kind's name, is its label.
@@ -49,8 +48,8 @@ void ChestsCanvas::Build(Node& formChests) {
         Node& icon = line.AddChild(ui::MakePicture("imageChest", 40, 40, Colors::White));
         icon.As<Picture>()->image = MakeChestIcon(r.type);
         icon.style.width = 40;
-        line.AddChild(ui::Text(r.quantity, "", ChestsCanvas::kQuantityFontSize, ChestsCanvas::kNoneColor,
-                               Align::Start, true));
+        line.AddChild(
+            ui::Text(r.quantity, "", ChestsCanvas::kQuantityFontSize, ChestsCanvas::kNoneColor, Align::Start, true));
         formChests.AddChild(std::move(row));
     }
     formChests.AddComponent<ChestsCanvas>();
@@ -93,8 +92,8 @@ void ChestsCanvas::Refresh() {
 void ChestsCanvas::FormQuantityText(Label* objectText, std::string_view sufix, std::int32_t amount) {
     if (!objectText) return;
     if (amount != 0) {
-        objectText->text = "You have " + std::to_string(amount) + " " + std::string(sufix) +
-                           (amount == 1 ? " Chest" : " Chests");
+        objectText->text =
+            "You have " + std::to_string(amount) + " " + std::string(sufix) + (amount == 1 ? " Chest" : " Chests");
         objectText->color = kOwnedColor;
     } else {
         objectText->text = "You don't have any " + std::string(sufix) + " Chests";

@@ -66,15 +66,16 @@ std::unique_ptr<Node> CoinsCanvas::Template() {
 
     // Above the tabs, so every tab shows it while the reward is unclaimed.
     Node& welcome = Hidden(body.AddChild(ui::Card("panelWelcomeReward")));
-    welcome.AddChild(ui::Text("textWelcomeRewardTitle", "A welcome gift for you", 18, Colors::Text, Align::Start, true));
+    welcome.AddChild(
+        ui::Text("textWelcomeRewardTitle", "A welcome gift for you", 18, Colors::Text, Align::Start, true));
     welcome.AddChild(
         ui::Text("textWelcomeReward", "Claim a free Wood Chest and see what it holds.", 16, Colors::DarkGrey));
     welcome.AddChild(ui::MakeButton("buttonRequestFreeWoodChest", "Claim free Wood Chest"));
 
     Node& tabs = body.AddChild(ui::Row("panelMenuButtons", 6));
     for (const char* label : kTabLabels) {
-        Node& tab = tabs.AddChild(ui::MakeButton("menuButtons", label, kMenuButtonUnselectedColor,
-                                                 kMenuButtonTextUnselectedColor));
+        Node& tab = tabs.AddChild(
+            ui::MakeButton("menuButtons", label, kMenuButtonUnselectedColor, kMenuButtonTextUnselectedColor));
         if (Label* l = ui::ButtonLabel(tab)) l->fontSize = 14;
     }
 
@@ -162,10 +163,11 @@ void CoinsCanvas::Start() {
         return;
     }
     // DisablePages walks the forms in this order.
-    tabs_ = TabStrip({menuButtons.begin(), menuButtons.end()}, {formOfferwalls, formChests, formPromocodes, formReferral},
-                     {menuButtonUnselectedColor, menuButtonSelectedColor, menuButtonTextUnselectedColor,
-                      menuButtonTextSelectedColor},
-                     currentPageIndex);
+    tabs_ =
+        TabStrip({menuButtons.begin(), menuButtons.end()}, {formOfferwalls, formChests, formPromocodes, formReferral},
+                 {menuButtonUnselectedColor, menuButtonSelectedColor, menuButtonTextUnselectedColor,
+                  menuButtonTextSelectedColor},
+                 currentPageIndex);
     Refresh();
     SelectMenuButton(0);
 }

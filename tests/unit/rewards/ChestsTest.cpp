@@ -13,8 +13,8 @@
 #include "rewards/ChestInfoCanvas.h"
 #include "rewards/ChestWinBanner.h"
 #include "rewards/ChestsCanvas.h"
-#include "unit/rewards/CoinsFixture.h"
 #include "support/FakeAds.h"
+#include "unit/rewards/CoinsFixture.h"
 
 namespace {
 
@@ -37,12 +37,10 @@ void PrintTo(const CountCase& c, std::ostream* os) {
 constexpr CountCase kCountCases[] = {
     {"WoodChest", "textWoodChests", &Controller::woodChests, 0, "You don't have any Wood Chests", false,
      "Get a Wood Chest"},
-    {"WoodChest", "textWoodChests", &Controller::woodChests, 1, "You have 1 Wood Chest", true,
-     "Unlock Wood Chest (1)"},
+    {"WoodChest", "textWoodChests", &Controller::woodChests, 1, "You have 1 Wood Chest", true, "Unlock Wood Chest (1)"},
     {"WoodChest", "textWoodChests", &Controller::woodChests, 2, "You have 2 Wood Chests", true,
      "Unlock Wood Chest (2)"},
-    {"WoodChest", "textWoodChests", &Controller::woodChests, -1, "You have -1 Wood Chests", true,
-     "Get a Wood Chest"},
+    {"WoodChest", "textWoodChests", &Controller::woodChests, -1, "You have -1 Wood Chests", true, "Get a Wood Chest"},
     {"IronChest", "textIronChests", &Controller::ironChests, 0, "You don't have any Iron Chests", false,
      "Get an Iron Chest"},
     {"IronChest", "textIronChests", &Controller::ironChests, 3, "You have 3 Iron Chests", true,

@@ -10,8 +10,8 @@
 #include "core/PageController.h"
 #include "core/SelectCountryBanner.h"
 #include "platform/ui/Palette.h"
-#include "unit/rewards/CoinsFixture.h"
 #include "rewards/EarnCoinsSettingsBanner.h"
+#include "unit/rewards/CoinsFixture.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ protected:
         for (std::size_t k = 0; k < 4; ++k) {
             const Color background = WidgetOf<Button>(Tab(k)).tint;
             const Color text = ButtonLabelOf(Tab(k)).color;
-            if (background == CoinsCanvas::kMenuButtonSelectedColor && text == CoinsCanvas::kMenuButtonTextSelectedColor) {
+            if (background == CoinsCanvas::kMenuButtonSelectedColor &&
+                text == CoinsCanvas::kMenuButtonTextSelectedColor) {
                 if (selected != -1) return -1;
                 selected = static_cast<int>(k);
             } else if (background != CoinsCanvas::kMenuButtonUnselectedColor ||
