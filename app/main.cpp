@@ -13,10 +13,10 @@
 #include "app/ExampleSettings.h"
 #include "core/Application.h"
 #include "core/Controller.h"
-#include "platform/Platform.h"
 #include "net/HouseAdClient.h"
 #include "net/Intents.h"
 #include "net/StringValidator.h"
+#include "platform/Platform.h"
 #include "platform/ads/HouseAdMediation.h"
 #include "platform/ads/HouseBannerAds.h"
 #include "platform/desktop/DesktopWindow.h"
@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
     // queued before the process ends.
     ThreadFileWriter fileWriter(*storage);
 
-    Platform platform{clock, http, pictures, *storage, fileWriter, device, adMediation, bannerAds, log, culture, settings};
+    Platform platform{clock,       http,      pictures, *storage, fileWriter, device,
+                      adMediation, bannerAds, log,      culture,  settings};
     Engine engine(platform);
     bannerAds.Attach(engine);
     adMediation.Attach(engine);

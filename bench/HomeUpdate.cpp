@@ -140,8 +140,8 @@ void BM_HomeUpdateAnswerFrames_Disk(benchmark::State& state) {
         ThreadFileWriter thread(*storage);
         SyncFileWriter inline_(*storage);
         CountingWriter writer(onFrameThread ? static_cast<FileWriter&>(inline_) : thread);
-        Platform platform{fake.clock,  fake.http,      fake.pictures, *storage,     writer,
-                          fake.device, fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
+        Platform platform{fake.clock,       fake.http,      fake.pictures, *storage,     writer,       fake.device,
+                          fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
         Engine engine(platform);
         Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
         HomeCanvas* home = HomeOf(engine, fake.clock, controller);

@@ -20,11 +20,12 @@ namespace {
 // the writer thread in the app.
 struct App {
     explicit App(Storage* storage = nullptr)
-        : writer(storage ? *storage : fake.storage), platform{fake.clock,     fake.http,
-                                                              fake.pictures,  storage ? *storage : fake.storage,
-                                                              writer,         fake.device,
-                                                              fake.bannerAds, fake.log,
-                                                              fake.culture,   fake.settings} {
+        : writer(storage ? *storage : fake.storage), platform{fake.clock,       fake.http,
+                                                              fake.pictures,    storage ? *storage : fake.storage,
+                                                              writer,           fake.device,
+                                                              fake.adMediation, fake.bannerAds,
+                                                              fake.log,         fake.culture,
+                                                              fake.settings} {
         controller = &CreateApplication(engine, MakeApplicationTemplates());
         StepFrames(engine, fake.clock, 3);
         Fill(*controller);

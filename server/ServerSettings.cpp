@@ -26,8 +26,9 @@ struct TextKey {
     }
 
 const TextKey kServerTexts[] = {
-    QM_SERVER_TEXT(bind),       QM_SERVER_TEXT(db), QM_SERVER_TEXT(signing_key), QM_SERVER_TEXT(admin_access_code),
-    QM_SERVER_TEXT(public_url), QM_SERVER_TEXT(house_network_name),
+    QM_SERVER_TEXT(bind),        QM_SERVER_TEXT(db),
+    QM_SERVER_TEXT(signing_key), QM_SERVER_TEXT(admin_access_code),
+    QM_SERVER_TEXT(public_url),  QM_SERVER_TEXT(house_network_name),
 };
 const TextKey kProviderTexts[] = {
     QM_PROVIDER_TEXT(adgem_app_id),     QM_PROVIDER_TEXT(ayet_placement_id), QM_PROVIDER_TEXT(ayet_api_key),

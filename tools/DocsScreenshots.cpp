@@ -31,6 +31,7 @@
 #include "home/HomeCanvas.h"
 #include "net/NETREK.h"
 #include "platform/ads/HouseBannerAds.h"
+#include "platform/ads/HouseVideoLayer.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/JsonRecord.h"
@@ -295,8 +296,8 @@ bool Render(const Scene& scene, const std::string& dir, bool dark) {
     // The desktop's banner SDK over the fake picture service, so that a
     // scene can make a banner appear by delivering its picture.
     HouseBannerAds bannerAds(fake.pictures, fake.log, fake.settings.ads.house_banner_url);
-    Platform platform{fake.clock, fake.http, fake.pictures, fake.storage, fake.fileWriter, fake.device, fake.adMediation,
-                      bannerAds,  fake.log,  fake.culture,  fake.settings};
+    Platform platform{fake.clock,       fake.http, fake.pictures, fake.storage, fake.fileWriter, fake.device,
+                      fake.adMediation, bannerAds, fake.log,      fake.culture, fake.settings};
     Engine engine(platform);
     bannerAds.Attach(engine);
     Controller& controller = CreateApplication(engine, std::move(templates));
@@ -570,6 +571,12 @@ int main(int argc, char** argv) {
                  setup.save.countryCode.clear();
              }},
         {"about.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "aboutUs"); }},
+        // The house ad network's rewarded video, a few seconds in.
+        {"rewarded-video.png", Start::ReturningUser,
+         [](Shot& s) {
+             s.engine.Instantiate(HouseVideoLayer::Template(15, {}, {}), Layer::Popup);
+             s.Frames(250);
+         }},
 
         // Tutorial offer.
         {"tutorial-offer.png", Start::FirstRun,

@@ -83,8 +83,8 @@ Result<Reply> StartRewardedVideo(ServerContext& ctx, const IntentCall& call) {
         if (!has || !*has) return has;
         const std::int64_t now = ctx.now();
         // Views left unfinished for a day are of no use to anyone.
-        auto tidied = db->Execute("DELETE FROM video_views WHERE user = ?1 AND completed_at IS NULL AND started_at < ?2",
-                                  {user, now - kDay});
+        auto tidied = db->Execute(
+            "DELETE FROM video_views WHERE user = ?1 AND completed_at IS NULL AND started_at < ?2", {user, now - kDay});
         if (!tidied) return Failure(tidied.error());
         auto added = db->Execute("INSERT INTO video_views (session, user, started_at, seconds) VALUES (?1, ?2, ?3, ?4)",
                                  {*session, user, now, std::int64_t{ctx.settings.house_video_seconds}});
@@ -102,11 +102,12 @@ Result<Reply> CompleteRewardedVideo(ServerContext& ctx, const IntentCall& call) 
     if (!IsSessionId(session)) return Reply::Word(words::kUnknownVideoSession);
     const std::int64_t user = call.user->row;
     auto db = ctx.pool.Acquire();
-    auto outcome = db->InTransaction<std::pair<const char*, std::int64_t>>(
-        [&]() -> Result<std::pair<const char*, std::int64_t>> {
-            auto view = db->QueryOne("SELECT id, started_at, seconds, completed_at FROM video_views "
-                                     "WHERE session = ?1 AND user = ?2",
-                                     {session, user});
+    auto outcome =
+        db->InTransaction<std::pair<const char*, std::int64_t>>([&]() -> Result<std::pair<const char*, std::int64_t>> {
+            auto view = db->QueryOne(
+                "SELECT id, started_at, seconds, completed_at FROM video_views "
+                "WHERE session = ?1 AND user = ?2",
+                {session, user});
             if (!view) return Failure(view.error());
             if (!*view) return std::pair{words::kUnknownVideoSession, std::int64_t{0}};
             const db::Row& row = **view;

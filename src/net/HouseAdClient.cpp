@@ -19,8 +19,7 @@ int WholeNumber(const std::string& text) {
 
 }  // namespace
 
-HouseAdClient::HouseAdClient(Http& http, StringValidator validator, std::string endpointUrl,
-                             std::function<User()> user)
+HouseAdClient::HouseAdClient(Http& http, StringValidator validator, std::string endpointUrl, std::function<User()> user)
     : http_(http), validator_(std::move(validator)), endpointUrl_(std::move(endpointUrl)), user_(std::move(user)) {}
 
 HouseAdClient::~HouseAdClient() {
@@ -36,14 +35,14 @@ void HouseAdClient::Exchange(const std::vector<std::string>& arguments,
                              std::function<void(Result<std::pair<std::string, std::string>>)> answer) {
     const std::string url = endpointUrl_ + "?" + QueryText::Encode(arguments);
     auto id = std::make_shared<Http::RequestId>(0);
-    *id = http_.Start(HttpRequest{HttpMethod::Post, url},
-                      [this, id, answer = std::move(answer)](HttpResponse response) {
-                          std::erase(inFlight_, *id);
-                          if (response.networkFailure) return answer(Fail(response.error));
-                          auto record = json::ReadObject<NETREK::Response>(response.body);
-                          if (!record) return answer(Fail("the answer is not a response record"));
-                          answer(std::pair{std::move(record->code), std::move(record->data)});
-                      });
+    *id =
+        http_.Start(HttpRequest{HttpMethod::Post, url}, [this, id, answer = std::move(answer)](HttpResponse response) {
+            std::erase(inFlight_, *id);
+            if (response.networkFailure) return answer(Fail(response.error));
+            auto record = json::ReadObject<NETREK::Response>(response.body);
+            if (!record) return answer(Fail("the answer is not a response record"));
+            answer(std::pair{std::move(record->code), std::move(record->data)});
+        });
     inFlight_.push_back(*id);
 }
 

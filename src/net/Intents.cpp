@@ -291,8 +291,7 @@ std::vector<std::string> PaypalWithdraw(const StringValidator& v, std::string_vi
 std::vector<std::string> GetRewardedVideo(const StringValidator& v, std::string_view userId, std::string_view token) {
     return Build(Id::GetRewardedVideo, &v, {userId}, {token});
 }
-std::vector<std::string> StartRewardedVideo(const StringValidator& v, std::string_view userId,
-                                            std::string_view token) {
+std::vector<std::string> StartRewardedVideo(const StringValidator& v, std::string_view userId, std::string_view token) {
     return Build(Id::StartRewardedVideo, &v, {userId}, {token});
 }
 std::vector<std::string> CompleteRewardedVideo(const StringValidator& v, std::string_view userId,

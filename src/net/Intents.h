@@ -166,8 +166,7 @@ std::vector<std::string> PaypalWithdraw(const StringValidator& v, std::string_vi
                                         std::string_view token, std::string_view countryName,
                                         std::string_view countryCode);
 std::vector<std::string> GetRewardedVideo(const StringValidator& v, std::string_view userId, std::string_view token);
-std::vector<std::string> StartRewardedVideo(const StringValidator& v, std::string_view userId,
-                                            std::string_view token);
+std::vector<std::string> StartRewardedVideo(const StringValidator& v, std::string_view userId, std::string_view token);
 std::vector<std::string> CompleteRewardedVideo(const StringValidator& v, std::string_view userId,
                                                std::string_view session, std::string_view token);
 // The admin dashboard's listing.

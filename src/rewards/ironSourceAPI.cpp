@@ -11,8 +11,9 @@ std::unique_ptr<Node> ironSourceAPI::Template() {
     Node& body = PageFrame::Body(*root);
     body.AddChild(ui::Title("textTitle", "Offerwall"));
     Node& card = body.AddChild(ui::Card("panelOfferwall"));
-    card.AddChild(ui::Text("textInfo", "The offerwall opens in your browser. Coins you earn there reach your "
-                                       "balance with the next update.",
+    card.AddChild(ui::Text("textInfo",
+                           "The offerwall opens in your browser. Coins you earn there reach your "
+                           "balance with the next update.",
                            16, Colors::DarkGrey, Align::Center));
     root->AddComponent<ironSourceAPI>();
     return root;

@@ -57,8 +57,8 @@ std::string Text(AdEvent event, const AdEventArgs& a) {
             return fmt::format("I got {} for instance: {}, error code: {},error description : {}", name, a.instanceId,
                                e.code, e.description);
         case AdEvent::InterstitialAdShowFailedDemandOnlyEvent:
-            return fmt::format("I got {} for instance: {}, error code :  {},error description : {}", name,
-                               a.instanceId, e.code, e.description);
+            return fmt::format("I got {} for instance: {}, error code :  {},error description : {}", name, a.instanceId,
+                               e.code, e.description);
         case AdEvent::OfferwallAdCreditedEvent:
             return fmt::format("I got {}, current credits = {} totalCredits = {}", name, Credit(a, "credits"),
                                Credit(a, "totalCredits"));
@@ -89,9 +89,8 @@ void ironSourceController::OnEnable() {
     subscribed_ = true;
     Platform& platform = engine().platform();
     for (AdEvent event : AllAdEvents())
-        platform.adMediation.Subscribe(event, *this, [&log = platform.log, event](const AdEventArgs& args) {
-            log.Debug(LogLine(event, args));
-        });
+        platform.adMediation.Subscribe(
+            event, *this, [&log = platform.log, event](const AdEventArgs& args) { log.Debug(LogLine(event, args)); });
 }
 
 void ironSourceController::OnApplicationPause(bool paused) {

@@ -98,7 +98,8 @@ struct FakePlatform {
     MemoryLog log;
     IcuCulture culture{"en_US"};
     Settings settings = TestSettings();
-    Platform platform{clock, http, pictures, storage, fileWriter, device, adMediation, bannerAds, log, culture, settings};
+    Platform platform{clock,       http,      pictures, storage, fileWriter, device,
+                      adMediation, bannerAds, log,      culture, settings};
 };
 
 // Steps an engine the way the frame loop does, advancing the clock 1/60 s a frame.

@@ -130,8 +130,9 @@ void HouseAdMediation::Started(Result<HouseAdServer::Session> session) {
     phase_ = Phase::Playing;
     // The server credits no view shorter than its own video.
     const int seconds = std::max(options_.videoSeconds, session->seconds);
-    Node& layer = engine_->Instantiate(
-        HouseVideoLayer::Template(seconds, [this] { Ended(); }, [this] { Close(); }), Layer::Popup);
+    Node& layer = engine_->Instantiate(HouseVideoLayer::Template(
+                                           seconds, [this] { Ended(); }, [this] { Close(); }),
+                                       Layer::Popup);
     layerNode_ = layer.id();
     auto* component = layer.GetComponent<HouseVideoLayer>();
     layerComponent_ = component->id();

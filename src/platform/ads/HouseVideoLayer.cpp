@@ -37,8 +37,8 @@ std::unique_ptr<Node> HouseVideoLayer::Template(int seconds, std::function<void(
 
     Node& lane = root->AddChild(ui::Panel("panelAdAnimation"));
     lane.style.height = kMaxDisc;
-    lane.style.align = Align::Center;
-    lane.AddChild(ui::MakePicture("imageAdAnimation", kMinDisc, kMinDisc, kTints[0], true));
+    lane.AddChild(ui::MakePicture("imageAdAnimation", kMinDisc, kMinDisc, kTints[0], true)).style.align =
+        Align::Center;
 
     Style bar;
     bar.height = 8;
@@ -48,7 +48,7 @@ std::unique_ptr<Node> HouseVideoLayer::Template(int seconds, std::function<void(
     bar.background = kBarFill;
     track.AddChild(ui::Panel("imageAdProgress", bar)).scale.x = 0;
 
-    root->AddChild(ui::Text("textAdCountdown", "", 16, kOnBackdrop, Align::Center));
+    root->AddChild(ui::Text("textAdCountdown", "", 20, kOnBackdrop, Align::Center, true));
     Node& close = root->AddChild(ui::MakeButton("buttonCloseAd", "Close"));
     close.visible = false;
     root->AddComponent<HouseVideoLayer>(seconds, std::move(ended), std::move(closed));

@@ -293,7 +293,8 @@ Result<LoadedSettings> Interpret(const toml::table& doc, std::string_view origin
             continue;
         }
         if (!node) {
-            if (spec.kind == Kind::OptionalText || spec.kind == Kind::Theme || spec.kind == Kind::OptionalLink) continue;
+            if (spec.kind == Kind::OptionalText || spec.kind == Kind::Theme || spec.kind == Kind::OptionalLink)
+                continue;
             return fail(name, "missing");
         }
         const auto* text = node->as_string();

@@ -37,7 +37,9 @@ protected:
     }
     void Advance(std::int64_t seconds) { clock_ += seconds; }
 
-    Answer Available(const Account& a) { return Send(Id::GetRewardedVideo, Intents::GetRewardedVideo(sv, a.userId, a.token)); }
+    Answer Available(const Account& a) {
+        return Send(Id::GetRewardedVideo, Intents::GetRewardedVideo(sv, a.userId, a.token));
+    }
     Answer Start(const Account& a) {
         return Send(Id::StartRewardedVideo, Intents::StartRewardedVideo(sv, a.userId, a.token));
     }
@@ -91,18 +93,21 @@ TEST_F(RewardedVideoTest, SimultaneousCompletionsCreditOnce) {
     Account ann = Register();
     const std::string session = Session(ann);
     Advance(20);
-    auto answers = SendAtOnce(Id::CompleteRewardedVideo, Intents::CompleteRewardedVideo(sv, ann.userId, session, ann.token), 5);
+    auto answers =
+        SendAtOnce(Id::CompleteRewardedVideo, Intents::CompleteRewardedVideo(sv, ann.userId, session, ann.token), 5);
     EXPECT_EQ(answers, (std::map<std::string, int>{{"videoRewarded", 1}, {"videoAlreadyCompleted", 4}}));
     EXPECT_EQ(UserOf(ann).coins, 25);
 }
 
 struct Refusal {
     const char* name;
-    std::int64_t after;                    // seconds after the start
+    std::int64_t after;  // seconds after the start
     std::string (*session)(const std::string& own, const std::string& other);
     const char* code;
 };
-void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RewardedVideoRefusal : public RewardedVideoTest, public testing::WithParamInterface<Refusal> {};
 
@@ -124,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"OneSecondEarly", 14, [](const std::string& own, const std::string&) { return own; }, "videoTooEarly"},
         Refusal{"AtOnce", 0, [](const std::string& own, const std::string&) { return own; }, "videoTooEarly"},
-        Refusal{"UnknownSession", 30,
-                [](const std::string&, const std::string&) { return std::string(32, 'a'); }, "unknownVideoSession"},
+        Refusal{"UnknownSession", 30, [](const std::string&, const std::string&) { return std::string(32, 'a'); },
+                "unknownVideoSession"},
         Refusal{"MalformedSession", 30, [](const std::string&, const std::string&) { return std::string("x'--"); },
                 "unknownVideoSession"},
         Refusal{"EmptySession", 30, [](const std::string&, const std::string&) { return std::string(); },
@@ -249,9 +254,9 @@ protected:
     CurlHttp curl{client.log};
     HouseAdClient houseServer{curl, sv, EndpointUrl(), [this] { return HouseAdClient::User{user.userId, user.token}; }};
     HouseAdMediation mediation{houseServer, client.device, client.log, {15, "http://127.0.0.1:1/offerwall"}};
-    Platform platform{client.clock, curl,        client.pictures, client.storage, client.fileWriter,
-                      client.device, mediation, client.bannerAds, client.log,    client.culture,
-                      client.settings};
+    Platform platform{client.clock,      curl,           client.pictures, client.storage,
+                      client.fileWriter, client.device,  mediation,       client.bannerAds,
+                      client.log,        client.culture, client.settings};
     Engine engine{platform};
 };
 

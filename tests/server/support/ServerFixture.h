@@ -103,8 +103,8 @@ protected:
 private:
     FakePlatform fake;
     CurlHttp curl{fake.log};
-    Platform platform{fake.clock,     curl,     fake.pictures, fake.storage, fake.fileWriter, fake.device, fake.adMediation,
-                      fake.bannerAds, fake.log, fake.culture,  fake.settings};
+    Platform platform{fake.clock,       curl,           fake.pictures, fake.storage, fake.fileWriter, fake.device,
+                      fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
     Engine engine{platform};
     NETREK* runner = nullptr;
     std::unique_ptr<db::Connection> db_;

@@ -155,8 +155,8 @@ struct ProfileApp {
     FakePlatform fake;
     RecordingStorage storage;
     SyncFileWriter fileWriter{storage};
-    Platform platform{fake.clock,     fake.http, fake.pictures, storage, fileWriter, fake.device, fake.adMediation,
-                      fake.bannerAds, fake.log,  fake.culture,  fake.settings};
+    Platform platform{fake.clock,       fake.http,      fake.pictures, storage,      fileWriter,   fake.device,
+                      fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
     Engine engine{platform};
     Controller* controller = nullptr;
     RecordingAds* ads = nullptr;

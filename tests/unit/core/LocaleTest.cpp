@@ -172,8 +172,8 @@ protected:
     }
     FakePlatform fake;
     AdvertisingDevice device;
-    Platform platform{fake.clock,     fake.http, fake.pictures, fake.storage, fake.fileWriter, device, fake.adMediation,
-                      fake.bannerAds, fake.log,  fake.culture,  fake.settings};
+    Platform platform{fake.clock,       fake.http,      fake.pictures, fake.storage, fake.fileWriter, device,
+                      fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
     Engine engine{platform};
 };
 

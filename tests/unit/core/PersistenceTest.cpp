@@ -302,7 +302,8 @@ TEST(PersistenceWriteFailure, IsLoggedWithTheReasonAndTheAppGoesOn) {
     FakePlatform fake;
     ReadOnlyStorage storage;
     SyncFileWriter fileWriter{storage};
-    Platform platform{fake.clock, fake.http, fake.pictures, storage, fileWriter, fake.device, fake.adMediation, fake.bannerAds, fake.log, fake.culture, fake.settings};
+    Platform platform{fake.clock,       fake.http,      fake.pictures, storage,      fileWriter,   fake.device,
+                      fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
     Engine engine{platform};
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     StepFrames(engine, fake.clock, 3);
@@ -331,7 +332,8 @@ TEST(PersistenceOnDisk, CorruptSaveFileIsRenamedAndReplaced) {
     ASSERT_TRUE(storage->Write("/data.bin", "\x00\x01\x00"));
     FakePlatform fake;
     SyncFileWriter fileWriter{*storage};
-    Platform platform{fake.clock, fake.http, fake.pictures, *storage, fileWriter, fake.device, fake.adMediation, fake.bannerAds, fake.log, fake.culture, fake.settings};
+    Platform platform{fake.clock,       fake.http,      fake.pictures, *storage,     fileWriter,   fake.device,
+                      fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
     Engine engine{platform};
     Controller& controller = CreateApplication(engine, MakeApplicationTemplates());
     StepFrames(engine, fake.clock, 3);

@@ -104,8 +104,8 @@ protected:
     FakePlatform fake;
     FlakyStorage storage{fake.storage};
     SyncFileWriter fileWriter{storage};
-    Platform platform{fake.clock,  fake.http,      fake.pictures, storage,      fileWriter,
-                      fake.device, fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
+    Platform platform{fake.clock,       fake.http,      fake.pictures, storage,      fileWriter,   fake.device,
+                      fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
     ApplicationTemplates templates = MakeApplicationTemplates();
     Engine engine{platform};
     Controller* controller = nullptr;

@@ -345,7 +345,8 @@ protected:
     TestHttpServer server;
     FakePlatform fake;
     CurlHttp curl{fake.log};
-    Platform platform{fake.clock, curl, fake.pictures, fake.storage, fake.fileWriter, fake.device, fake.adMediation, fake.bannerAds, fake.log, fake.culture, fake.settings};
+    Platform platform{fake.clock,       curl,           fake.pictures, fake.storage, fake.fileWriter, fake.device,
+                      fake.adMediation, fake.bannerAds, fake.log,      fake.culture, fake.settings};
     Engine engine{platform};
     Node* page = nullptr;
     NETREK* runner = nullptr;

@@ -13,7 +13,9 @@ struct OfferwallCase {
     bool available;
 };
 
-void PrintTo(const OfferwallCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OfferwallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IronSourceApiTest : public AppFixture, public testing::WithParamInterface<OfferwallCase> {
 protected:
@@ -22,7 +24,7 @@ protected:
         Launch(true);
         fake.adMediation.offerwallAvailable = GetParam().available;
         controller->SwitchPage("offersIronsource");
-        ASSERT_EQ(ShownPage(), "ironSourceAPI");
+        ASSERT_EQ(ShownPage(), "offersIronsource");
     }
 };
 
@@ -30,7 +32,7 @@ protected:
 // offerwall to show, and shows one only when the SDK has it.
 TEST_P(IronSourceApiTest, ShowsTheOfferwallWhenAvailableAndReturnsOnTheSixtiethFrame) {
     Step(59);
-    EXPECT_EQ(ShownPage(), "ironSourceAPI");
+    EXPECT_EQ(ShownPage(), "offersIronsource");
     EXPECT_EQ(ComponentOf<ironSourceAPI>(Page()).timer, 59);
     EXPECT_EQ(fake.adMediation.offerwallsShown, GetParam().available ? 1 : 0);
     EXPECT_GE(fake.adMediation.offerwallQueries, 1);

@@ -37,7 +37,9 @@ struct EventCase {
     const char* line;
 };
 
-void PrintTo(const EventCase& c, std::ostream* os) { *os << AdEventName(c.event); }
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << AdEventName(c.event);
+}
 
 AdEventArgs Placement(const char* name, std::int32_t amount) {
     AdEventArgs a;

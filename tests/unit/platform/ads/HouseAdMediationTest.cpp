@@ -244,7 +244,9 @@ struct Unconfigured {
     const char* name;
     HouseAdMediation::Options options;
 };
-void PrintTo(const Unconfigured& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Unconfigured& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HouseAdMediationUnconfigured : public HouseAdMediationTest, public testing::WithParamInterface<Unconfigured> {
 protected:
@@ -280,8 +282,8 @@ TEST_P(HouseAdMediationUnconfigured, ReportsNothingAvailable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, HouseAdMediationUnconfigured,
-                         testing::Values(Unconfigured{"NoVideo", {0, kOfferwall}}, Unconfigured{"NoOfferwall", {15, ""}},
-                                         Unconfigured{"Neither", {0, ""}}),
+                         testing::Values(Unconfigured{"NoVideo", {0, kOfferwall}},
+                                         Unconfigured{"NoOfferwall", {15, ""}}, Unconfigured{"Neither", {0, ""}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
