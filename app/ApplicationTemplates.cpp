@@ -25,7 +25,9 @@
 #include "rewards/AdController.h"
 #include "rewards/BalanceCalculatorBanner.h"
 #include "rewards/ChestIcons.h"
+#include "rewards/ChestInfoCanvas.h"
 #include "rewards/ChestWonBanner.h"
+#include "rewards/CoinsCanvas.h"
 #include "rewards/CurrencyCalculateBanner.h"
 #include "rewards/RateUsBanner.h"
 #include "rewards/ironSourceAPI.h"
@@ -61,7 +63,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::launching] = &LaunchingCanvas::Template;
     p[PageId::welcome] = &WelcomeCanvas::Template;
     p[PageId::home] = &HomeCanvas::Template;
-    p[PageId::coins] = Placeholder(PageId::coins, "Earn coins");
+    p[PageId::coins] = &CoinsCanvas::Template;
     p[PageId::withdraw] = Placeholder(PageId::withdraw, "Store");
     p[PageId::transactions] = &TransactionsCavas::Template;
     p[PageId::inventory] = &TransactionsCavas::Template;
@@ -71,7 +73,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::viewListing] = Placeholder(PageId::viewListing, "Listing");
     p[PageId::viewGiveaways] = Placeholder(PageId::viewGiveaways, "Giveaways");
     p[PageId::withdrawPaypal] = Placeholder(PageId::withdrawPaypal, "PayPal withdrawal");
-    p[PageId::chestInfo] = Placeholder(PageId::chestInfo, "Chest");
+    p[PageId::chestInfo] = &ChestInfoCanvas::Template;
     p[PageId::myOffers] = &MyOffersCanvas::Template;
     p[PageId::adminDashboard] = Placeholder(PageId::adminDashboard, "Admin dashboard");
     p[PageId::aboutUs] = &AboutCanvas::Template;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -518,6 +519,83 @@ void OpenFromHome(Shot& s, const char* button) {
     s.Frames(2);
 }
 
+// A prize picture: a gold coin on a soft disc of the kind's colour.
+std::shared_ptr<const Image> PrizePicture(int seed) {
+    constexpr int kSide = 96;
+    auto img = std::make_shared<Image>();
+    img->width = img->height = kSide;
+    img->rgba.assign(static_cast<std::size_t>(kSide * kSide * 4), 0);
+    const float hue[][3] = {{0.99f, 0.88f, 0.80f}, {0.86f, 0.92f, 0.99f}, {0.90f, 0.98f, 0.88f}, {0.97f, 0.88f, 0.98f}};
+    const float* back = hue[seed % 4];
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int dx = x - kSide / 2, dy = y - kSide / 2, d = dx * dx + dy * dy;
+            std::uint8_t* p = &img->rgba[static_cast<std::size_t>((y * kSide + x) * 4)];
+            auto set = [&](float r, float g, float b) {
+                p[0] = static_cast<std::uint8_t>(r * 255);
+                p[1] = static_cast<std::uint8_t>(g * 255);
+                p[2] = static_cast<std::uint8_t>(b * 255);
+                p[3] = 255;
+            };
+            if (d <= 46 * 46) set(back[0], back[1], back[2]);
+            if (d <= 26 * 26) set(0.93f, 0.62f, 0.08f);
+            if (d <= 20 * 20) set(1.0f, 0.80f, 0.20f);
+            if (std::abs(dx) <= 3 && std::abs(dy) <= 11) set(0.93f, 0.62f, 0.08f);
+        }
+    return img;
+}
+
+// The Wood Chest's prizes as the backend lists them.
+std::string WoodChestItems() {
+    const char* titles[] = {"Pocket Change (10 Coins)", "Coin Pouch (25 Coins)", "Coin Stack (50 Coins)",
+                            "Lucky Clover (100 Coins)", "Woodland Jackpot (250 Coins)"};
+    std::vector<ChestInfoCanvasData::Datum> prizes;
+    for (int k = 0; k < 5; ++k)
+        prizes.push_back({k + 1, titles[k], fmt::format("http://127.0.0.1:8340/img/prize-{}.png", k + 1), "", k});
+    return fmt::format(R"({{"code":"successChestItems","data":{}}})", json::WriteArray(prizes));
+}
+
+// Every prize picture asked for arrives.
+void DeliverPrizePictures(Shot& s) {
+    for (std::size_t i = 0; i < s.fake.pictures.downloads.size(); ++i) {
+        const auto& d = s.fake.pictures.downloads[i];
+        if (d.finished || d.cancelled || d.url.find("/img/prize-") == std::string::npos) continue;
+        s.fake.pictures.Complete(i, PrizePicture(static_cast<int>(i)));
+    }
+}
+
+// The chests the account holds: the update check has just set the counts
+// the backend knows, so the scene gives them after it.
+struct Chests {
+    std::int32_t wood = 0, iron = 0, bronze = 0, silver = 0, gold = 0;
+};
+
+// The coins page on one of its tabs.
+void OpenCoinsTab(Shot& s, int tab, Chests chests = {}) {
+    ReachUpdatedHome(s);
+    Controller& c = s.controller;
+    c.woodChests = chests.wood;
+    c.ironChests = chests.iron;
+    c.bronzeChests = chests.bronze;
+    c.silverChests = chests.silver;
+    c.goldChests = chests.gold;
+    c.SwitchPage("coins");
+    s.Frames(3);
+    s.Press(s.Page(), fmt::format("menuButtons[{}]", tab));
+    s.Frames(2);
+}
+
+// The Wood Chest's page with its prizes shown.
+void OpenWoodChest(Shot& s, std::int32_t woodChests) {
+    OpenCoinsTab(s, 1, {.wood = woodChests});
+    s.Press(s.Page(), "buttonViewChestWood");
+    s.Frames(3);
+    s.Answer("GetChestInfo", WoodChestItems());
+    s.Frames(2);
+    DeliverPrizePictures(s);
+    s.Frames(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -684,14 +762,50 @@ int main(int argc, char** argv) {
              s.Type(s.Popup(), "inputCoins", "2500");
          }},
 
-        // Pages still to come, and the message popup.
+        // The coins page, its tabs, the chests and the earn settings.
         {.file = "coins.png",
          .start = Start::ReturningUser,
          .show = [](Shot& s) { OpenPage(s, "coins"); },
+         .height = 1000,
          .bothThemes = true},
         // Offer walls.
         {.file = "offerwall.png", .start = Start::ReturningUser, .show = OpenOfferwall, .bothThemes = true},
         {"surveys.png", Start::ReturningUser, OpenSurveys},
+        {.file = "coins-welcome-reward.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenPage(s, "coins"); },
+         .prepare = [](Setup& setup) { setup.save.finishedTutorialOffer = 0; }},
+        {.file = "coins-chests.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenCoinsTab(s, 1, {.wood = 1, .silver = 2}); },
+         .height = 1000,
+         .bothThemes = true},
+        {"coins-codes.png", Start::ReturningUser, [](Shot& s) { OpenCoinsTab(s, 2); }},
+        {"coins-referral.png", Start::ReturningUser, [](Shot& s) { OpenCoinsTab(s, 3); },
+         [](Setup& setup) { setup.save.usedReferralCode = 0; }},
+        {"earn-settings.png", Start::ReturningUser,
+         [](Shot& s) {
+             OpenPage(s, "coins");
+             s.Press(s.Page(), "buttonOpenSettings");
+             s.Frames(2);
+         }},
+        {.file = "chest-page.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenWoodChest(s, 2); },
+         .height = 1000,
+         .bothThemes = true},
+        {.file = "chest-won-item.png",
+         .start = Start::ReturningUser,
+         .show =
+             [](Shot& s) {
+                 OpenWoodChest(s, 1);
+                 s.Press(s.Page(), "buttonAction");
+                 s.Frames(2);
+                 s.Answer("OpenChest", R"({"code":"successChestOpen","data":null,"winId":4,"winCoins":100})");
+                 s.Frames(3);
+                 DeliverPrizePictures(s);
+             }},
+        // The message popup.
         {"message.png", Start::ReturningUser,
          [](Shot& s) {
              OpenPage(s, "coins");

@@ -57,6 +57,8 @@ protected:
             {"OfferToroAPI", "offersOffertoro"},
             {"ZelvoraAPI", "offersZelvora"},
             {"PollfishAPI", "offersPollfish"},
+            {"CoinsCanvas", "coins"},
+            {"ChestInfoCanvas", "chestInfo"},
             {"ironSourceAPI", "offersIronsource"},
         };
         auto it = kPages.find(root->name());
