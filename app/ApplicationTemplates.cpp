@@ -20,6 +20,7 @@
 #include "rewards/ChestIcons.h"
 #include "rewards/ChestWonBanner.h"
 #include "rewards/RateUsBanner.h"
+#include "rewards/ReferralDashboardBanner.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     u[PopupId::tutorialOffer] = &TutorialOfferBanner::Template;
     u[PopupId::balanceCalculator] = &BalanceCalculatorBanner::Template;
     u[PopupId::currencyCalculator] = &CurrencyCalculateBanner::Template;
+    u[PopupId::referralDashboard] = &ReferralDashboardBanner::Template;
     u.wonChest = &ChestWonBanner::Template;
     t.applicationComponents = &AddApplicationComponents;
     t.countryCodesFile = std::string(CountryCodesFile());
