@@ -30,6 +30,7 @@
 #include "rewards/CoinsCanvas.h"
 #include "rewards/CurrencyCalculateBanner.h"
 #include "rewards/RateUsBanner.h"
+#include "rewards/ReferralDashboardBanner.h"
 #include "rewards/ironSourceAPI.h"
 #include "rewards/ironSourceController.h"
 
@@ -92,6 +93,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     u[PopupId::tutorialOffer] = &TutorialOfferBanner::Template;
     u[PopupId::balanceCalculator] = &BalanceCalculatorBanner::Template;
     u[PopupId::currencyCalculator] = &CurrencyCalculateBanner::Template;
+    u[PopupId::referralDashboard] = &ReferralDashboardBanner::Template;
     u.wonChest = &ChestWonBanner::Template;
     u.offerInfo = &OfferInfoBanner::Template;
     t.applicationComponents = &AddApplicationComponents;

@@ -38,6 +38,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/ui/Widget.h"
+#include "rewards/CreateReferralCodeBanner.h"
+#include "rewards/PromoCodeBanner.h"
+#include "rewards/PromotionalCodeBanner.h"
+#include "rewards/ReferralDashboardBanner.h"
 #include "support/FakePlatform.h"
 #include "support/SampleAccount.h"
 
@@ -741,6 +745,42 @@ int main(int argc, char** argv) {
          [](Shot& s) {
              ReachUpdatedHome(s);
              s.controller.DisplayWonChest("GoldChest");
+         }},
+        // The referral programme and the codes.
+        {.file = "referral-dashboard.png",
+         .start = Start::ReturningUser,
+         .show =
+             [](Shot& s) {
+                 ReachUpdatedHome(s);
+                 s.controller.isReferralPartner = 1;
+                 s.Frames(2);
+                 s.Press(s.Page(), "buttonViewReferralEarnings");
+                 s.Frames(2);
+                 s.Answer("ReferralDashboard",
+                          json::WriteObject(ReferralDashboardBanner::Root{"referralDashboard", {"LIAM24", 14, 1250}}));
+             },
+         .bothThemes = true},
+        {"referral-create-code.png", Start::ReturningUser,
+         [](Shot& s) {
+             ReachUpdatedHome(s);
+             Node& popup = s.engine.Instantiate(CreateReferralCodeBanner::Template(), Layer::Popup);
+             s.Frames(1);
+             s.Type(&popup, "inputReferralCode", "LIAM24");
+         }},
+        {"referral-code.png", Start::ReturningUser,
+         [](Shot& s) {
+             ReachUpdatedHome(s);
+             Node& popup = s.engine.Instantiate(PromoCodeBanner::Template(), Layer::Popup);
+             s.Frames(1);
+             s.Type(&popup, "inputCode", "ANNA2024");
+         }},
+        {"promo-code.png", Start::ReturningUser,
+         [](Shot& s) {
+             ReachUpdatedHome(s);
+             Node& popup = s.engine.Instantiate(PromotionalCodeBanner::Template(), Layer::Popup);
+             s.Frames(1);
+             s.Type(&popup, "inputCode", "WELCOME100");
+             s.Press(&popup, "buttonSend");
          }},
         {"rating.png", Start::ReturningUser,
          [](Shot& s) {

@@ -5,6 +5,7 @@
 namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(PopupId::count)> kPopupNames{
     "message", "countryPicker", "rating", "tutorialOffer", "balanceCalculator", "currencyCalculator",
+    "referralDashboard",
 };
 }  // namespace
 

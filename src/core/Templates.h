@@ -59,6 +59,7 @@ enum class PopupId : std::size_t {
     tutorialOffer,
     balanceCalculator,
     currencyCalculator,
+    referralDashboard,
     count
 };
 

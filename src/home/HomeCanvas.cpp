@@ -81,7 +81,7 @@ std::unique_ptr<Node> HomeCanvas::Template() {
     Hidden(panel.AddChild(ui::LinkButton("buttonViewAllTransactions", "View all transactions")))
         .AddComponent<NavButton>("transactions");
 
-    // Shown to referral partners once the referral programme is in place.
+    // Shown to referral partners.
     Node& referral = Hidden(body.AddChild(ui::Card("panelReferralDashboard")));
     referral.AddChild(ui::Text("textReferralDashboard", "Referral dashboard", 18, Colors::Text, Align::Start, true));
     referral.AddChild(
@@ -142,6 +142,9 @@ void HomeCanvas::Update() {
     Controller& c = *controller_;
 
     if (panelTutorialOffer) panelTutorialOffer->visible = c.finishedTutorialOffer == 0;
+    // A partner sees the dashboard entry from the first frame, and a user who
+    // became one (the update check says so) from the frame after.
+    if (panelReferralDashboard && !panelReferralDashboard->visible) DisplayReferralDashboard();
 
     if (!c.gotUpdates && !c.firstStart) {
         if (!createdLogo) {
@@ -407,5 +410,5 @@ void HomeCanvas::DisplayReferralDashboard() {
 }
 
 void HomeCanvas::ViewReferralEarnings() {
-    // The referral dashboard popup comes with the referral programme.
+    if (controller_) controller_->OpenPopup(PopupId::referralDashboard);
 }

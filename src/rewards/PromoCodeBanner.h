@@ -3,13 +3,17 @@
 
 #include <memory>
 
-#include "platform/engine/Component.h"
+#include "rewards/CodeBanner.h"
 
-class Node;
-
-class PromoCodeBanner final : public Component {
+class PromoCodeBanner final : public CodeBanner {
     QM_COMPONENT(PromoCodeBanner)
 
 public:
     static std::unique_ptr<Node> Template();
+
+protected:
+    std::optional<std::string> Precheck(const Controller& controller) const override;
+    std::string_view InvalidMessage() const override { return "That Referral Code seems to be incorrect."; }
+    void Send(Controller& controller, const std::string& code) override;
+    bool Outcome(Controller& controller, const NETREK::Response& response) override;
 };

@@ -3,13 +3,16 @@
 
 #include <memory>
 
-#include "platform/engine/Component.h"
+#include "rewards/CodeBanner.h"
 
-class Node;
-
-class PromotionalCodeBanner final : public Component {
+class PromotionalCodeBanner final : public CodeBanner {
     QM_COMPONENT(PromotionalCodeBanner)
 
 public:
     static std::unique_ptr<Node> Template();
+
+protected:
+    std::string_view InvalidMessage() const override { return "That Promo Code seems to be incorrect."; }
+    void Send(Controller& controller, const std::string& code) override;
+    bool Outcome(Controller& controller, const NETREK::Response& response) override;
 };

@@ -643,4 +643,33 @@ TEST_F(HomeFixture, TheReferralDashboardIsShownToPartnersOnly) {
     EXPECT_TRUE(panel.visible);
 }
 
+// The update check that names the user a partner brings the entry; its
+// button opens the dashboard, which asks for the figures once.
+TEST_F(HomeFixture, APartnerGetsTheDashboardEntryWithTheUpdateCheckAndItOpensTheDashboard) {
+    LaunchReturning();
+    Answer(SendUpdateCheck(), "updateCheckedNoTransactions", MainJson());
+    ASSERT_EQ(controller->isReferralPartner, 1);
+    Step();
+    ASSERT_TRUE(PageNode("panelReferralDashboard").ActiveInHierarchy());
+
+    Press(PageNode("buttonViewReferralEarnings"));
+    Step();
+    Node* popup = FindPopup("ReferralDashboardBanner");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(TextAt(popup, "textReferralCode"), "Loading...");
+    const auto asked = Exchanges("ReferralDashboard");
+    ASSERT_EQ(asked.size(), 1u);
+    AnswerRaw(asked.front(), 200,
+              R"({"code":"referralDashboard","data":{"referralCode":"ANNA24","referralUses":2,)"
+              R"("referralEarnings":50}})");
+    EXPECT_EQ(TextAt(popup, "textReferralCode"), "ANNA24");
+    EXPECT_EQ(TextAt(popup, "textReferredUsers"), "2 Users");
+    EXPECT_EQ(TextAt(popup, "textReferralEarnings"), "0.5 USD");
+
+    Press(popup, "buttonClose");
+    Step(20);
+    EXPECT_EQ(FindPopup("ReferralDashboardBanner"), nullptr);
+    EXPECT_EQ(BindingErrors(fake.log), std::vector<std::string>{});
+}
+
 }  // namespace
