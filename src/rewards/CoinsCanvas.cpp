@@ -107,7 +107,8 @@ std::unique_ptr<Node> CoinsCanvas::Template() {
     Node& referral = Form(body, "formReferral", false);
     Node& code = referral.AddChild(ui::Card("panelReferralCode"));
     code.AddChild(ui::Text("textReferralCodeTitle", "Invited by a friend?", 18, Colors::Text, Align::Start, true));
-    code.AddChild(ui::Text("textReferralCode", "Enter their referral code once to thank them.", 16, Colors::DarkGrey));
+    code.AddChild(
+        ui::Text("textEnterReferralCode", "Enter their referral code once to thank them.", 16, Colors::DarkGrey));
     code.AddChild(ui::TonalButton("buttonEnterReferralCode", "Enter a referral code"))
         .AddComponent<BannerButton>(&PromoCodeBanner::Template);
     CoinsCanvasReferralPanel::Build(referral);
