@@ -254,6 +254,7 @@ constexpr FieldInfo MakeField(std::string_view name, std::string_view member) {
 }
 
 enum class Shape : std::uint8_t { Object, Array };
+
 }  // namespace detail
 
 // Which members a read fills: those the app reads, or also the written-only ones.
