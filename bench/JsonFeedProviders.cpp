@@ -22,6 +22,24 @@
 #include "core/records/ProviderFeeds.h"
 #include "platform/json/JsonRecord.h"
 
+// The own feed's offer with every member written-only: a read walks and checks
+// the whole feed and makes the 10,000 records but fills none of their members,
+// which parts the cost of the walk from that of the records' texts.
+struct UnfilledZelvora {
+    struct Offer {
+        std::int32_t id = 0;
+        std::string anchor, requirements, icon, payout, click_url, handler_url, country;
+    };
+    struct Root {
+        std::string code;
+        std::vector<Offer> data;
+    };
+};
+
+QM_JSON_RECORD(UnfilledZelvora::Offer, id, anchor, requirements, icon, payout, click_url, handler_url, country)
+QM_JSON_WRITTEN_ONLY(UnfilledZelvora::Offer, id, anchor, requirements, icon, payout, click_url, handler_url, country)
+QM_JSON_RECORD(UnfilledZelvora::Root, code, data)
+
 namespace {
 
 constexpr int kOffers = 10000;
@@ -270,6 +288,7 @@ struct Held {
     std::optional<Result<AyetFeed::Root>> ayet;
     std::optional<Result<OfferToroFeed::Root>> offerToro;
     std::optional<Result<ZelvoraFeed::Root>> zelvora;
+    std::optional<Result<UnfilledZelvora::Root>> unfilledZelvora;
     std::optional<Result<PollfishFeed::Root>> pollfish;
     void Drop() { *this = Held{}; }
     // Takes the records of `latest`, releasing those held so far.
@@ -317,6 +336,11 @@ const Provider kProviders[] = {
      [](const std::string& text, Held& held) {
          auto& read = held.zelvora.emplace(json::ReadObject<ZelvoraFeed::Root>(text));
          return Kept(held.zelvora, read ? read->data.size() : 0);
+     }},
+    {"ZelvoraUnfilled", ZelvoraText,
+     [](const std::string& text, Held& held) {
+         auto& read = held.unfilledZelvora.emplace(json::ReadObject<UnfilledZelvora::Root>(text));
+         return Kept(held.unfilledZelvora, read ? read->data.size() : 0);
      }},
     {"Pollfish", PollfishText,
      [](const std::string& text, Held& held) {

@@ -1,6 +1,7 @@
 // Bytes as JSON for a few records: reading must fail cleanly or accept valid
 // JSON only, giving records whose compact form is well-formed and reads back
-// to the same form. The bytes
+// to the same form. A read that skips written-only members accepts whatever a
+// read of every member accepts, with the same other members. The bytes
 // as a text member must also write as well-formed JSON, whatever they hold.
 
 #include <simdjson.h>
@@ -39,13 +40,33 @@ struct Feed {
     std::vector<Offer> offers;
 };
 
+// `flag`, `payout` and `tags` are written-only.
+struct KeptOffer {
+    std::string id;
+    bool flag = false;
+    Payout payout;
+    std::vector<std::string> tags;
+    std::int64_t big = 0;
+    std::vector<KeptOffer> children;
+};
+
 }  // namespace fuzzjson
 
 QM_JSON_RECORD(fuzzjson::Payout, currency, amount, rate)
 QM_JSON_RECORD(fuzzjson::Offer, id, big, flag, ratio, payout, payouts, tags, numbers, switches, children)
 QM_JSON_RECORD_NAMED(fuzzjson::Feed, (status, "status"), (offers, "offer-list"))
+QM_JSON_RECORD(fuzzjson::KeptOffer, id, flag, payout, tags, big, children)
+QM_JSON_WRITTEN_ONLY(fuzzjson::KeptOffer, flag, payout, tags)
 
 namespace {
+
+// What a read that skips the written-only members keeps of a record.
+void Unkeep(fuzzjson::KeptOffer& offer) {
+    offer.flag = false;
+    offer.payout = {};
+    offer.tags.clear();
+    for (fuzzjson::KeptOffer& child : offer.children) Unkeep(child);
+}
 
 template <class Read, class Write>
 void RoundTrip(std::string_view text, Read read, Write write) {
@@ -79,6 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto copied = json::ReadArray<fuzzjson::Offer>(text);
     if (inPlace.has_value() != copied.has_value()) __builtin_trap();
     if (inPlace && json::WriteArray(*inPlace) != json::WriteArray(*copied)) __builtin_trap();
+
+    auto all = json::ReadObject<fuzzjson::KeptOffer>(text, json::Members::All);
+    auto part = json::ReadObject<fuzzjson::KeptOffer>(text);
+    if (part && !json::IsValid(text)) __builtin_trap();
+    if (all) {
+        if (!part) __builtin_trap();
+        Unkeep(*all);
+        if (json::WriteObject(*all) != json::WriteObject(*part)) __builtin_trap();
+    }
 
     // Any bytes in a text: well-formed output that reads back, unchanged when
     // they were UTF-8.

@@ -43,5 +43,8 @@ struct AdGemFeed {
 QM_JSON_RECORD(AdGemFeed::OfferAdgem, store_id, campaign_id, tracking_type, epc, icon, name, url, instructions,
                description, short_description, category_1, category_2, amount, render_sticker, offer_sticker_text_1,
                offer_sticker_color_1)
+QM_JSON_WRITTEN_ONLY(AdGemFeed::OfferAdgem, store_id, tracking_type, description, short_description, category_1,
+                     category_2, render_sticker, offer_sticker_text_1, offer_sticker_color_1)
 QM_JSON_RECORD(AdGemFeed::Data, data)
 QM_JSON_RECORD(AdGemFeed::Root, status, data)
+QM_JSON_WRITTEN_ONLY(AdGemFeed::Root, status)

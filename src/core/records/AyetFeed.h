@@ -58,4 +58,9 @@ QM_JSON_RECORD(AyetFeed::OfferAyet, id, store_id, landing_page, icon, name, desc
                platform, platforms, devices, category, conversion_type, conversion_time, conversion_instructions,
                conversion_instructions_short, conversion_instructions_long, countries, payout_usd, epc, daily_cap,
                tracking_link, created, start_date, end_date, offer_owner, score, require_reservation, priority)
+QM_JSON_WRITTEN_ONLY(AyetFeed::OfferAyet, store_id, landing_page, description, tags, icon_large, video_url, platform,
+                     platforms, devices, category, conversion_type, conversion_time, conversion_instructions,
+                     conversion_instructions_long, countries, daily_cap, created, start_date, end_date, offer_owner,
+                     score, require_reservation, priority)
 QM_JSON_RECORD(AyetFeed::Root, status, num_offers, offers)
+QM_JSON_WRITTEN_ONLY(AyetFeed::Root, status, num_offers)

@@ -62,5 +62,9 @@ QM_JSON_RECORD(OfferToroFeed::Vertical, vertical_id, vertical_name)
 QM_JSON_RECORD(OfferToroFeed::OfferToro, offer_id, offer_name, offer_desc, call_to_action, disclaimer, offer_url,
                offer_url_easy, payout, payout_type, amount, image_url, image_url_220x124, countries, platform, device,
                preview_url, package_id, verticals)
+QM_JSON_WRITTEN_ONLY(OfferToroFeed::OfferToro, offer_desc, offer_url, payout_type, image_url_220x124, countries,
+                     platform, device, preview_url, package_id, verticals)
 QM_JSON_RECORD(OfferToroFeed::Response, currency_name, offers_count, offers)
+QM_JSON_WRITTEN_ONLY(OfferToroFeed::Response, currency_name, offers_count)
 QM_JSON_RECORD(OfferToroFeed::Root, query, response, error)
+QM_JSON_WRITTEN_ONLY(OfferToroFeed::Root, query, error)

@@ -49,4 +49,6 @@ QM_JSON_RECORD(PollfishFeed::Request, api_key, device_id, request_uuid, ip, time
                always_return_content, offerwall, content_type, locale, debug)
 QM_JSON_RECORD(PollfishFeed::Survey, survey_id, survey_cpa, survey_class, survey_ir, survey_loi, survey_lang,
                reward_name, reward_value, survey_link, remaining_completes)
+QM_JSON_WRITTEN_ONLY(PollfishFeed::Survey, survey_class, survey_lang, reward_name, reward_value, remaining_completes)
 QM_JSON_RECORD(PollfishFeed::Root, surveys, hasDemographics)
+QM_JSON_WRITTEN_ONLY(PollfishFeed::Root, hasDemographics)

@@ -1,9 +1,12 @@
 #pragma once
 // The records of every provider feed, which the controller caches and the
 // local backend writes. Member names are the feeds' JSON keys. "Kept" members
-// are read into the record but nothing acts on them; members a feed sends that
-// nothing reads are not held at all, and the reader skips them. Numbers that
-// arrive as text stay text, so their exact form ("1.50") survives.
+// are held so that the local backend writes them, but nothing in the app acts
+// on them: they are listed as written-only, so the app's read skips their
+// values (checked as JSON, not copied) and they stay empty. Members a feed
+// sends that nothing writes are not held at all, and the reader skips them
+// too. Numbers that arrive as text stay text, so their exact form ("1.50")
+// survives.
 //
 // The holders are named ...Feed because the provider pages own the ...API
 // names (AdGemAPI is the AdGem offerwall page); a page brings its records in

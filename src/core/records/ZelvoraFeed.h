@@ -27,4 +27,6 @@ struct ZelvoraFeed {
 };
 
 QM_JSON_RECORD(ZelvoraFeed::OfferZelvora, id, anchor, requirements, icon, payout, click_url, handler_url, country)
+QM_JSON_WRITTEN_ONLY(ZelvoraFeed::OfferZelvora, country)
 QM_JSON_RECORD(ZelvoraFeed::Root, code, data)
+QM_JSON_WRITTEN_ONLY(ZelvoraFeed::Root, code)

@@ -8,7 +8,16 @@
 //
 // The description lists the members that are read and written, in the order
 // they are written. Members it does not list (a picture, a cache) are neither
-// read nor written.
+// read nor written. Members that are only ever written (a feed's members the
+// app never looks at, which the local backend still sends) are named again,
+// right after the description:
+//
+//     QM_JSON_WRITTEN_ONLY(SomeFeed::Offer, description, category)
+//
+// A read skips them as it skips unknown members: their values are checked as
+// JSON, never decoded or copied, whatever their type, and the members keep
+// their defaults. A read with `Members::All` fills them like the others (with
+// their type checks), for a test of what a writer wrote.
 //
 // Member types: std::string, std::int32_t, std::int64_t, bool, float, double,
 // a described record, and std::vector of any of these.
@@ -54,6 +63,7 @@ struct TypeInfo;
 // One described member: its wire name, where it lives in a record and what it holds.
 struct FieldInfo {
     std::string_view name;
+    std::string_view member;  // as the record spells it
     void* (*address)(void* record);
     const TypeInfo* (*type)();
 };
@@ -64,6 +74,7 @@ struct TypeInfo {
     const FieldInfo* fields = nullptr;
     std::size_t fieldCount = 0;
     std::uint64_t nameLengths = 0;  // bit n set: a name of n bytes (n < 63), bit 63: a longer one
+    std::uint64_t writtenOnly = 0;  // bit i set: fields[i] is skipped unless every member is read
     // Kind::Vector and Kind::BoolVector
     const TypeInfo* (*element)() = nullptr;
     void (*clear)(void* vector) = nullptr;
@@ -86,6 +97,15 @@ struct Describe;
 template <class T>
 concept Described = requires {
     Describe<T>::fields;
+};
+
+// Specialised by QM_JSON_WRITTEN_ONLY: the names of the members a read skips.
+template <class T>
+struct WrittenOnly;
+
+template <class T>
+concept HasWrittenOnly = requires {
+    WrittenOnly<T>::members;
 };
 
 template <class T>
@@ -136,6 +156,23 @@ constexpr std::uint64_t NameLengthBit(std::size_t length) {
     return std::uint64_t{1} << (length < 63 ? length : 63);
 }
 
+// Reached only in constant evaluation, where it makes the list ill-formed.
+inline void WrittenOnlyMemberMustBeDescribedAmongTheFirst64() {}
+
+// Members are named as the record spells them, so a member is found whatever its wire name.
+template <std::size_t FieldCount, std::size_t Count>
+constexpr std::uint64_t WrittenOnlyBits(const FieldInfo (&fields)[FieldCount],
+                                        const std::string_view (&members)[Count]) {
+    std::uint64_t bits = 0;
+    for (std::string_view member : members) {
+        std::size_t i = 0;
+        while (i < FieldCount && i < 64 && fields[i].member != member) ++i;
+        if (i == FieldCount || i == 64) WrittenOnlyMemberMustBeDescribedAmongTheFirst64();
+        bits |= std::uint64_t{1} << i;
+    }
+    return bits;
+}
+
 template <class T>
 constexpr TypeInfo MakeTypeInfo() {
     if constexpr (std::is_same_v<T, std::string>) {
@@ -174,6 +211,8 @@ constexpr TypeInfo MakeTypeInfo() {
         static_assert(std::is_default_constructible_v<T>, "a JSON record needs a default constructor");
         TypeInfo info{Kind::Record, Describe<T>::fields, sizeof(Describe<T>::fields) / sizeof(FieldInfo)};
         for (const FieldInfo& field : Describe<T>::fields) info.nameLengths |= NameLengthBit(field.name.size());
+        if constexpr (HasWrittenOnly<T>)
+            info.writtenOnly = WrittenOnlyBits(Describe<T>::fields, WrittenOnly<T>::members);
         return info;
     } else {
         static_assert(kAlwaysFalse<T>, "unsupported JSON member type: describe the record with QM_JSON_RECORD");
@@ -205,36 +244,44 @@ void* MemberAddress(void* record) {
 inline void WireNameMustNotHoldQuotesOrBackslashes() {}
 
 template <class T, auto P>
-constexpr FieldInfo MakeField(std::string_view name) {
+constexpr FieldInfo MakeField(std::string_view name, std::string_view member) {
     using M = typename MemberTraits<decltype(P)>::Member;
     static_assert(!std::is_const_v<M> && !std::is_reference_v<M>, "a JSON member must be a plain data member");
     // The reader compares keys as written against the names.
     for (char c : name)
         if (c == '"' || c == '\\') WireNameMustNotHoldQuotesOrBackslashes();
-    return FieldInfo{name, &MemberAddress<T, P>, &TypeInfoOf<std::remove_cv_t<M>>};
+    return FieldInfo{name, member, &MemberAddress<T, P>, &TypeInfoOf<std::remove_cv_t<M>>};
 }
 
 enum class Shape : std::uint8_t { Object, Array };
+
+}  // namespace detail
+
+// Which members a read fills: those the app reads, or also the written-only ones.
+enum class Members : std::uint8_t { Read, All };
+
+namespace detail {
 
 // The top level must be `shape`; `out` is a default record or an empty vector of `type`.
 // `capacity`: how many bytes from text.data() may be read (the parser reads
 // a little past the end of the text); unless that reaches 64 bytes past the
 // end and the text is followed by a NUL, the text is first copied into a
 // padded buffer.
-Result<void> Read(std::string_view text, std::size_t capacity, Shape shape, void* out, const TypeInfo& type);
+Result<void> Read(std::string_view text, std::size_t capacity, Shape shape, void* out, const TypeInfo& type,
+                  Members members);
 
 template <class T>
-Result<T> ReadRecord(std::string_view text, std::size_t capacity) {
+Result<T> ReadRecord(std::string_view text, std::size_t capacity, Members members) {
     T record{};
-    Result<void> read = Read(text, capacity, Shape::Object, &record, *TypeInfoOf<T>());
+    Result<void> read = Read(text, capacity, Shape::Object, &record, *TypeInfoOf<T>(), members);
     if (!read) return Fail(std::move(read.error().message));
     return record;
 }
 
 template <class T>
-Result<std::vector<T>> ReadRecords(std::string_view text, std::size_t capacity) {
+Result<std::vector<T>> ReadRecords(std::string_view text, std::size_t capacity, Members members) {
     std::vector<T> records;
-    Result<void> read = Read(text, capacity, Shape::Array, &records, *TypeInfoOf<std::vector<T>>());
+    Result<void> read = Read(text, capacity, Shape::Array, &records, *TypeInfoOf<std::vector<T>>(), members);
     if (!read) return Fail(std::move(read.error().message));
     return records;
 }
@@ -245,27 +292,27 @@ std::string Write(const void* value, const TypeInfo& type);
 
 // Reads one record; the top level must be an object.
 template <class T>
-Result<T> ReadObject(std::string_view text) {
-    return detail::ReadRecord<T>(text, 0);
+Result<T> ReadObject(std::string_view text, Members members = Members::Read) {
+    return detail::ReadRecord<T>(text, 0, members);
 }
 
 // The same for a std::string (a response body, a file): it is read where it
 // is, without a copy, when its spare capacity covers the parser's padding.
 template <class T, class S>
-requires std::same_as<S, std::string> Result<T> ReadObject(const S& text) {
-    return detail::ReadRecord<T>(text, text.capacity());
+requires std::same_as<S, std::string> Result<T> ReadObject(const S& text, Members members = Members::Read) {
+    return detail::ReadRecord<T>(text, text.capacity(), members);
 }
 
 // Reads a list of records; the top level must be an array of objects (a null
 // element gives a default record).
 template <class T>
-Result<std::vector<T>> ReadArray(std::string_view text) {
-    return detail::ReadRecords<T>(text, 0);
+Result<std::vector<T>> ReadArray(std::string_view text, Members members = Members::Read) {
+    return detail::ReadRecords<T>(text, 0, members);
 }
 
 template <class T, class S>
-requires std::same_as<S, std::string> Result<std::vector<T>> ReadArray(const S& text) {
-    return detail::ReadRecords<T>(text, text.capacity());
+requires std::same_as<S, std::string> Result<std::vector<T>> ReadArray(const S& text, Members members = Members::Read) {
+    return detail::ReadRecords<T>(text, text.capacity(), members);
 }
 
 template <class T>
@@ -300,16 +347,28 @@ bool IsValid(std::string_view text);
     macro(Type, first) __VA_OPT__(, QM_JSON_FOR_EACH_AGAIN QM_JSON_PARENS(macro, Type, __VA_ARGS__))
 #define QM_JSON_FOR_EACH_AGAIN() QM_JSON_FOR_EACH_HELPER
 
-#define QM_JSON_FIELD(Type, member) json::detail::MakeField<Type, &Type::member>(#member)
+#define QM_JSON_FIELD(Type, member) json::detail::MakeField<Type, &Type::member>(#member, #member)
 #define QM_JSON_PAIR_MEMBER(member, name) member
 #define QM_JSON_PAIR_NAME(member, name) name
+#define QM_JSON_MEMBER_NAME(member, name) #member
 #define QM_JSON_FIELD_NAMED(Type, pair) \
-    json::detail::MakeField<Type, &Type::QM_JSON_PAIR_MEMBER pair>(QM_JSON_PAIR_NAME pair)
+    json::detail::MakeField<Type, &Type::QM_JSON_PAIR_MEMBER pair>(QM_JSON_PAIR_NAME pair, QM_JSON_MEMBER_NAME pair)
 
 #define QM_JSON_RECORD(Type, ...)                                                                                 \
     template <>                                                                                                   \
     struct json::detail::Describe<Type> {                                                                         \
         static constexpr json::detail::FieldInfo fields[] = {QM_JSON_FOR_EACH(QM_JSON_FIELD, Type, __VA_ARGS__)}; \
+    };
+
+// The member pointer makes a misspelt name a compile error here.
+#define QM_JSON_WRITTEN_ONLY_MEMBER(Type, member) (static_cast<void>(&Type::member), std::string_view(#member))
+
+// Right after the type's QM_JSON_RECORD: members the writer writes and a read skips.
+#define QM_JSON_WRITTEN_ONLY(Type, ...)                                        \
+    template <>                                                                \
+    struct json::detail::WrittenOnly<Type> {                                   \
+        static constexpr std::string_view members[] = {                        \
+            QM_JSON_FOR_EACH(QM_JSON_WRITTEN_ONLY_MEMBER, Type, __VA_ARGS__)}; \
     };
 
 #define QM_JSON_RECORD_NAMED(Type, ...)                                \

@@ -194,6 +194,7 @@ struct Context {
     const char* limit = nullptr;         // the end of the document's padding
     ThreadState* state = nullptr;
     int depth = 0;
+    bool everyMember = false;  // the written-only members are read too
     std::string reason;
     std::vector<std::string> path;  // "payout", "[3]", "offers"
 
@@ -633,6 +634,9 @@ bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) 
             bool failed = false;
             member = MatchKey(raw, type, hint, ctx, failed);
             if (failed) return false;
+            // A written-only member is skipped like an unknown one, and so
+            // are the same keys of the next elements, through the cache.
+            if (member && !ctx.everyMember && (type.writtenOnly >> (member - type.fields) & 1)) member = nullptr;
             std::ptrdiff_t offset = 0;
             if (member) {
                 memberType = member->type();
@@ -902,9 +906,11 @@ bool ReadDocument(Shape shape, void* out, const TypeInfo& type, Context& ctx) {
 
 }  // namespace
 
-Result<void> Read(std::string_view text, std::size_t capacity, Shape shape, void* out, const TypeInfo& type) {
+Result<void> Read(std::string_view text, std::size_t capacity, Shape shape, void* out, const TypeInfo& type,
+                  Members members) {
     ThreadState& state = State();
     Context ctx;
+    ctx.everyMember = members == Members::All;
     if (!Start(text, capacity, state, ctx) || !ReadDocument(shape, out, type, ctx)) return Fail(ctx.Message());
     return {};
 }

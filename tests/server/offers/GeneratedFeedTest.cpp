@@ -55,7 +55,8 @@ protected:
     }
 
 public:
-    // The feeds, each read as its page reads it.
+    // The feeds, each read as its page reads it; the offers' countries and the
+    // counts beside the lists, which the page skips, are read too where sent.
     Feed Adgatemedia(const std::string& country) {
         Feed feed;
         Answer answer = Send(Intents::Id::GetAdgatemediaOffers, Intents::GetAdgatemediaOffers(sv, country));
@@ -97,7 +98,7 @@ public:
                            "ip=203.0.113.7", std::string("gaid=") + kUserId});
         if (!answer || answer->status != 200) return feed;
         feed.body = answer->body;
-        auto root = json::ReadObject<AyetFeed::Root>(answer->body);
+        auto root = json::ReadObject<AyetFeed::Root>(answer->body, json::Members::All);
         if (!root || root->num_offers != static_cast<std::int32_t>(root->offers.size())) return feed;
         feed.read = true;
         for (const auto& o : root->offers)
@@ -112,7 +113,7 @@ public:
                                     "secretkey=" + p.offertoro_secret_key, "country=" + country, "platform=mobile"});
         if (!answer || answer->status != 200) return feed;
         feed.body = answer->body;
-        auto root = json::ReadObject<OfferToroFeed::Root>(answer->body);
+        auto root = json::ReadObject<OfferToroFeed::Root>(answer->body, json::Members::All);
         if (!root || root->response.offers_count != static_cast<std::int32_t>(root->response.offers.size()))
             return feed;
         feed.read = true;

@@ -35,7 +35,8 @@ protected:
     ZelvoraRoot Zelvora() {
         Answer answer = Send(Id::GetZelvoraOffers, Intents::GetZelvoraOffers());
         EXPECT_TRUE(answer.arrived);
-        auto root = json::ReadObject<ZelvoraRoot>(answer.fetch);
+        // Every member: the status word is one the app skips.
+        auto root = json::ReadObject<ZelvoraRoot>(answer.fetch, json::Members::All);
         EXPECT_TRUE(root) << (root ? "" : root.error().message);
         return root ? *root : ZelvoraRoot{};
     }

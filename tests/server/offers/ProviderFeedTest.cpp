@@ -1,9 +1,12 @@
 // The provider feeds this server stands in for, read with the client's
-// records, and their refusals.
+// records, and their refusals. The members the client's read skips are read
+// here too where the test is of what the server writes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "core/records/ProviderFeeds.h"
 #include "net/QueryText.h"
@@ -65,7 +68,7 @@ TEST_F(ProviderFeedTest, AdgemWallReadsWithTheClientsRecords) {
     auto answer = Ask("/v1/wall/json", AdgemArguments(settings.providers.adgem_app_id));
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200) << answer->body;
-    auto root = json::ReadObject<AdGemFeed::Root>(answer->body);
+    auto root = json::ReadObject<AdGemFeed::Root>(answer->body, json::Members::All);
     ASSERT_TRUE(root) << root.error().message;
     EXPECT_EQ(root->status, "success");
     ASSERT_FALSE(root->data.empty());
@@ -105,7 +108,7 @@ TEST_F(ProviderFeedTest, AyetOffersReadWithTheClientsRecords) {
     auto answer = Ask(AyetPath(), AyetArguments(settings.providers.ayet_api_key));
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200) << answer->body;
-    auto root = json::ReadObject<AyetFeed::Root>(answer->body);
+    auto root = json::ReadObject<AyetFeed::Root>(answer->body, json::Members::All);
     ASSERT_TRUE(root) << root.error().message;
     EXPECT_EQ(root->status, "success");
     ASSERT_GE(root->offers.size(), 5u);
@@ -128,7 +131,7 @@ TEST_F(ProviderFeedTest, OfferToroOffersReadWithTheClientsRecordsAndFollowTheCou
     auto us = Ask("/api/", ToroArguments(settings.providers.offertoro_secret_key, "US"));
     ASSERT_TRUE(us);
     ASSERT_EQ(us->status, 200) << us->body;
-    auto root = json::ReadObject<OfferToroFeed::Root>(us->body);
+    auto root = json::ReadObject<OfferToroFeed::Root>(us->body, json::Members::All);
     ASSERT_TRUE(root) << root.error().message;
     EXPECT_TRUE(root->error.empty());
     EXPECT_EQ(root->query.country, "US");
@@ -183,6 +186,162 @@ TEST_F(ProviderFeedTest, PollfishSurveysReadWithTheClientsRecordsAndFollowTheLoc
     ASSERT_TRUE(deRoot) << deRoot.error().message;
     EXPECT_TRUE(has(*deRoot, 50203));
     EXPECT_FALSE(has(*deRoot, 50171));
+}
+
+// The written-only members of a feed that hold something in at least one
+// offer (or beside the list), by name.
+class Filled {
+public:
+    void Note(const char* name, bool set) {
+        if (set) names_.insert(name);
+    }
+    std::string Names() const {
+        std::string out;
+        for (const std::string& n : names_) out += (out.empty() ? "" : " ") + n;
+        return out;
+    }
+
+private:
+    std::set<std::string> names_;
+};
+
+std::string AdgemWrittenOnly(const std::string& body, json::Members members) {
+    auto root = json::ReadObject<AdGemFeed::Root>(body, members);
+    if (!root || root->data.empty()) return "unread";
+    Filled f;
+    f.Note("status", !root->status.empty());
+    for (const AdGemFeed::OfferAdgem& o : root->data.front().data) {
+        f.Note("store_id", !o.store_id.empty());
+        f.Note("tracking_type", !o.tracking_type.empty());
+        f.Note("description", !o.description.empty());
+        f.Note("short_description", !o.short_description.empty());
+        f.Note("category_1", !o.category_1.empty());
+        f.Note("category_2", !o.category_2.empty());
+        f.Note("render_sticker", o.render_sticker);
+        f.Note("offer_sticker_text_1", !o.offer_sticker_text_1.empty());
+        f.Note("offer_sticker_color_1", !o.offer_sticker_color_1.empty());
+    }
+    return f.Names();
+}
+
+std::string AyetWrittenOnly(const std::string& body, json::Members members) {
+    auto root = json::ReadObject<AyetFeed::Root>(body, members);
+    if (!root) return "unread";
+    Filled f;
+    f.Note("status", !root->status.empty());
+    f.Note("num_offers", root->num_offers != 0);
+    for (const AyetFeed::OfferAyet& o : root->offers) {
+        f.Note("store_id", !o.store_id.empty());
+        f.Note("landing_page", !o.landing_page.empty());
+        f.Note("description", !o.description.empty());
+        f.Note("tags", !o.tags.tab.empty());
+        f.Note("icon_large", !o.icon_large.empty());
+        f.Note("video_url", !o.video_url.empty());
+        f.Note("platform", !o.platform.empty());
+        f.Note("platforms", !o.platforms.empty());
+        f.Note("devices", !o.devices.empty());
+        f.Note("category", !o.category.empty());
+        f.Note("conversion_type", !o.conversion_type.empty());
+        f.Note("conversion_time", o.conversion_time != 0);
+        f.Note("conversion_instructions", !o.conversion_instructions.empty());
+        f.Note("conversion_instructions_long", !o.conversion_instructions_long.empty());
+        f.Note("countries", !o.countries.empty());
+        f.Note("daily_cap", o.daily_cap != 0);
+        f.Note("created", !o.created.empty());
+        f.Note("start_date", !o.start_date.empty());
+        f.Note("end_date", !o.end_date.empty());
+        f.Note("offer_owner", o.offer_owner != 0);
+        f.Note("score", o.score != 0);
+        f.Note("require_reservation", o.require_reservation);
+        f.Note("priority", o.priority != 0);
+    }
+    return f.Names();
+}
+
+std::string OfferToroWrittenOnly(const std::string& body, json::Members members) {
+    auto root = json::ReadObject<OfferToroFeed::Root>(body, members);
+    if (!root) return "unread";
+    Filled f;
+    f.Note("query", !root->query.pubid.empty());
+    f.Note("error", !root->error.empty());
+    f.Note("currency_name", !root->response.currency_name.empty());
+    f.Note("offers_count", root->response.offers_count != 0);
+    for (const OfferToroFeed::OfferToro& o : root->response.offers) {
+        f.Note("offer_desc", !o.offer_desc.empty());
+        f.Note("offer_url", !o.offer_url.empty());
+        f.Note("payout_type", !o.payout_type.empty());
+        f.Note("image_url_220x124", !o.image_url_220x124.empty());
+        f.Note("countries", !o.countries.empty());
+        f.Note("platform", !o.platform.empty());
+        f.Note("device", !o.device.empty());
+        f.Note("preview_url", !o.preview_url.empty());
+        f.Note("package_id", !o.package_id.empty());
+        f.Note("verticals", !o.verticals.empty());
+    }
+    return f.Names();
+}
+
+std::string PollfishWrittenOnly(const std::string& body, json::Members members) {
+    auto root = json::ReadObject<PollfishFeed::Root>(body, members);
+    if (!root) return "unread";
+    Filled f;
+    f.Note("hasDemographics", root->hasDemographics);
+    for (const PollfishFeed::Survey& s : root->surveys) {
+        f.Note("survey_class", !s.survey_class.empty());
+        f.Note("survey_lang", !s.survey_lang.empty());
+        f.Note("reward_name", !s.reward_name.empty());
+        f.Note("reward_value", s.reward_value != 0);
+        f.Note("remaining_completes", s.remaining_completes != 0);
+    }
+    return f.Names();
+}
+
+std::string ZelvoraWrittenOnly(const std::string& body, json::Members members) {
+    auto root = json::ReadObject<ZelvoraFeed::Root>(body, members);
+    if (!root) return "unread";
+    Filled f;
+    f.Note("code", !root->code.empty());
+    for (const ZelvoraFeed::OfferZelvora& o : root->data) f.Note("country", !o.country.empty());
+    return f.Names();
+}
+
+// What the server writes of the members the client's read skips: a read of
+// every member finds them (all but those the catalogue leaves empty, false or
+// 0: ayeT's video_url, end_date and require_reservation, Pollfish's
+// hasDemographics), the client's read none.
+TEST_F(ProviderFeedTest, WrittenOnlyMembersAreWrittenAndSkippedByTheClientsRead) {
+    const auto& p = settings.providers;
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string (*writtenOnly)(const std::string&, json::Members);
+        const char* written;
+    };
+    auto body = [&](const std::string& path, const std::vector<std::string>& arguments) {
+        auto answer = Ask(path, arguments);
+        return answer && answer->status == 200 ? answer->body : std::string();
+    };
+    const Case cases[] = {
+        {"AdGem", body("/v1/wall/json", AdgemArguments(p.adgem_app_id)), AdgemWrittenOnly,
+         "category_1 category_2 description offer_sticker_color_1 offer_sticker_text_1 render_sticker "
+         "short_description status store_id tracking_type"},
+        {"ayeT-Studios", body(AyetPath(), AyetArguments(p.ayet_api_key)), AyetWrittenOnly,
+         "category conversion_instructions conversion_instructions_long conversion_time conversion_type countries "
+         "created daily_cap description devices icon_large landing_page num_offers offer_owner platform platforms "
+         "priority score start_date status store_id tags"},
+        {"OfferToro", body("/api/", ToroArguments(p.offertoro_secret_key)), OfferToroWrittenOnly,
+         "countries currency_name device image_url_220x124 offer_desc offer_url offers_count package_id "
+         "payout_type platform preview_url query verticals"},
+        {"Pollfish", body("/v2/device/register/true", PollfishArguments(p.pollfish_api_key)), PollfishWrittenOnly,
+         "remaining_completes reward_name reward_value survey_class survey_lang"},
+        {"own feed", Send(Intents::Id::GetZelvoraOffers, Intents::GetZelvoraOffers()).fetch, ZelvoraWrittenOnly,
+         "code country"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.body.empty()) << c.what;
+        EXPECT_EQ(c.writtenOnly(c.body, json::Members::All), c.written) << c.what;
+        EXPECT_EQ(c.writtenOnly(c.body, json::Members::Read), "") << c.what;
+    }
 }
 
 TEST_F(ProviderFeedTest, PollfishAnswersEmptyWhenThereIsNoSurvey) {

@@ -22,6 +22,8 @@
 namespace {
 
 // --- summaries: the members the app reads, "|" between members, "; " between records ---
+// A feed's written-only members (a status word, a sticker, a count) are in the
+// summaries too: the app's read skips them, so they show as their defaults.
 
 std::string Num(double value) {
     return fmt::format("{}", value);
@@ -226,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "offer_sticker_color_1":"#FF4C4C","offer_sticker_color_2":["#000"],
                        "offer_sticker_color_3":false},
                       {"campaign_id":15433,"name":"Bubble Pop","epc":0.061,"amount":25,"render_sticker":"FALSE"}]}]})",
-                   "success: 15420|Dragonforge|Reach level 20|https://cdn.example/15420.png|"
-                   "https://wall.example/click?cid=15420&playerid=u1|0.2140|650|true|HOT; "
+                   ": 15420|Dragonforge|Reach level 20|https://cdn.example/15420.png|"
+                   "https://wall.example/click?cid=15420&playerid=u1|0.2140|650|false|; "
                    "15433|Bubble Pop||||0.061|25|false|"},
         RecordCase{"AdGem: an empty outer list has no offer list", AdGem, R"({"status":"success","data":[]})",
-                   "success: no offer list"},
+                   ": no offer list"},
         RecordCase{"ayeT: nested and listed members read, unread ones of any type skipped", Ayet,
                    R"({"status":"success","num_offers":1,"offers":[{"id":80412,"store_id":"com.example.farm",
                      "landing_page":"https://play.example/farm","icon":"https://cdn.example/80412.png",
@@ -244,11 +246,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "start_date":"2024-05-02","end_date":null,"offer_owner":1,"score":0.42,
                      "require_reservation":false,"min_android_version":6,"min_ios_version":{"major":12},
                      "priority":1}]})",
-                   "success 1: 80412|Harvest Valley|Reach level 15|https://cdn.example/80412.png|"
-                   "https://track.example/c?s={subid}&t={subid}|2.75|0.0421|games|android; ios"},
+                   " 0: 80412|Harvest Valley|Reach level 15|https://cdn.example/80412.png|"
+                   "https://track.example/c?s={subid}&t={subid}|2.75|0.0421||"},
         RecordCase{"ayeT: numeric texts read into numbers, missing members stay empty", Ayet,
                    R"({"Status":"success","NUM_OFFERS":"2","offers":[{"id":"80413","payout_usd":"2.50"},{}]})",
-                   "success 2: 80413|||||2.5|0||; 0|||||0|0||"},
+                   " 0: 80413|||||2.5|0||; 0|||||0|0||"},
+        RecordCase{"ayeT: a kept member of any type, even one its record could not hold, is skipped", Ayet,
+                   R"({"offers":[{"id":7,"conversion_time":"soon","tags":["games"],"countries":"US","score":{},
+                     "platforms":null,"priority":1.5,"name":"Seven"}]})",
+                   " 0: 7|Seven||||0|0||"},
         RecordCase{"OfferToro: the category map is skipped and the offers still come", OfferToro,
                    R"({"query":{"pubid":"12345","appid":"67890","country":"US","platform":"mobile"},
                      "response":{"currency_name":"Coins","offers_count":1,"offers":[{"offer_id":"1207502",
@@ -260,10 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "platform":"mobile","category":{"1":"Games","7":"Casual"},"device":"android",
                        "preview_url":"https://play.example/slots","package_id":"com.example.slots",
                        "verticals":[{"vertical_id":"1","vertical_name":"Games"}]}]},"error":""})",
-                   "12345 67890 US [] Coins 1: 1207502|Pirate Bay Slots|Install and spin|New users only|"
-                   "https://toro.example/c?o=1207502&u=[USER_ID]|1.2|1200|https://cdn.example/1207502.png|1=Games"},
-        RecordCase{"OfferToro: a refusal carries its error and no offers", OfferToro,
-                   R"({"error":"Invalid pubid, appid or secretkey"})", " 0  [Invalid pubid, appid or secretkey]  0: "},
+                   " 0  []  0: 1207502|Pirate Bay Slots|Install and spin|New users only|"
+                   "https://toro.example/c?o=1207502&u=[USER_ID]|1.2|1200|https://cdn.example/1207502.png|"},
+        RecordCase{"OfferToro: a refusal reads as no offers, its error unread", OfferToro,
+                   R"({"error":"Invalid pubid, appid or secretkey"})", " 0  []  0: "},
         RecordCase{"own feed: the status word is read past, numbers keep their text", Zelvora,
                    R"({"code":"rZelvoraOffersReceived","data":[{"id":3001,"anchor":"Harvest","requirements":"Play",
                      "icon":"https://q.example/img/3001.png","payout":"2.40","click_url":"https://q.example/go/3001",

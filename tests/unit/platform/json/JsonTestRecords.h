@@ -44,6 +44,20 @@ struct Wire {
     bool operator==(const Wire&) const = default;
 };
 
+// A record whose reader skips most members, which its writer still writes.
+struct Kept {
+    std::string title;
+    std::string note;
+    std::int32_t rank = -1;
+    bool hot = false;
+    std::vector<std::string> tags;
+    Payout payout;
+    std::vector<Payout> payouts;
+    std::string link;  // under another wire name
+    std::int32_t count = -1;
+    bool operator==(const Kept&) const = default;
+};
+
 // A record that holds itself, so the document decides the depth.
 struct Tree {
     std::string name;
@@ -58,12 +72,18 @@ QM_JSON_RECORD(jsontest::Sample, text, count, big, flag, ratio, value, payout, p
 QM_JSON_RECORD(jsontest::Floating, f, d)
 QM_JSON_RECORD_NAMED(jsontest::Wire, (clickUrl, "click-url"), (n, "n"))
 QM_JSON_RECORD(jsontest::Tree, name, children)
+QM_JSON_RECORD_NAMED(jsontest::Kept, (title, "title"), (note, "note"), (rank, "rank"), (hot, "hot"), (tags, "tags"),
+                     (payout, "payout"), (payouts, "payouts"), (link, "landing-page"), (count, "count"))
+QM_JSON_WRITTEN_ONLY(jsontest::Kept, note, rank, hot, tags, payout, payouts, link)
 
 namespace jsontest {
 
 // Failed expectations show the record as JSON.
 inline void PrintTo(const Sample& s, std::ostream* os) {
     *os << json::WriteObject(s) << " notDescribed=" << s.notDescribed;
+}
+inline void PrintTo(const Kept& k, std::ostream* os) {
+    *os << json::WriteObject(k);
 }
 inline void PrintTo(const Tree& t, std::ostream* os) {
     *os << json::WriteObject(t);
