@@ -33,6 +33,7 @@
 #include "rewards/ReferralDashboardBanner.h"
 #include "rewards/ironSourceAPI.h"
 #include "rewards/ironSourceController.h"
+#include "store/WithdrawPaypalCanvas.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::viewListings] = Placeholder(PageId::viewListings, "Listings");
     p[PageId::viewListing] = Placeholder(PageId::viewListing, "Listing");
     p[PageId::viewGiveaways] = Placeholder(PageId::viewGiveaways, "Giveaways");
-    p[PageId::withdrawPaypal] = Placeholder(PageId::withdrawPaypal, "PayPal withdrawal");
+    p[PageId::withdrawPaypal] = &WithdrawPaypalCanvas::Template;
     p[PageId::chestInfo] = &ChestInfoCanvas::Template;
     p[PageId::myOffers] = &MyOffersCanvas::Template;
     p[PageId::adminDashboard] = Placeholder(PageId::adminDashboard, "Admin dashboard");

@@ -600,6 +600,35 @@ void OpenWoodChest(Shot& s, std::int32_t woodChests) {
     s.Frames(2);
 }
 
+// The PayPal withdrawal page moved on to `step` (4: the request is on its way).
+void OpenPaypalStep(Shot& s, int step, std::int32_t coins = 6000) {
+    ReachUpdatedHome(s);
+    s.controller.coins = coins;
+    s.controller.SwitchPage("withdrawPaypal");
+    s.Frames(3);
+    for (int k = 0; k < step; ++k) {
+        s.Press(s.Page(),
+                k == 3 ? std::string("buttonSendWithdrawRequest") : fmt::format("panels[{}]/buttonContinue", k));
+        s.Frames(2);
+    }
+}
+
+// The store page's delivery-status tab with orders at each stage.
+void OpenDeliveryStatus(Shot& s) {
+    ReachUpdatedHome(s);
+    s.controller.SwitchPage("withdraw");
+    s.Frames(3);
+    s.Press(s.Page(), "menuButtons[1]");
+    s.Frames(2);
+    const std::vector<StoreClass::Delivery> orders = {
+        {41, "ord-41", "PayPal withdrawal: 6.00 USD", kNow - 2 * kHour, 0, ""},
+        {38, "ord-38", "$10 Steam Gift Card", kNow - 2 * kDay, 1, "Within 2 days"},
+        {31, "ord-31", "Mystery Box: Gamer", kNow - 6 * kDay, 2, "2023-11-12"},
+    };
+    s.Answer("GetPurchases", fmt::format(R"({{"code":"successGetPurchases","data":{}}})", json::WriteArray(orders)));
+    s.Frames(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -845,6 +874,23 @@ int main(int argc, char** argv) {
                  s.Frames(3);
                  DeliverPrizePictures(s);
              }},
+        // The PayPal withdrawal, step by step, and the delivery status.
+        {.file = "paypal-balance.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenPaypalStep(s, 0, 2500); },
+         .bothThemes = true},
+        {"paypal-how.png", Start::ReturningUser, [](Shot& s) { OpenPaypalStep(s, 1); }},
+        {"paypal-conversion.png", Start::ReturningUser, [](Shot& s) { OpenPaypalStep(s, 2); }},
+        {.file = "paypal-summary.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenPaypalStep(s, 3); },
+         .bothThemes = true},
+        {"paypal-sending.png", Start::ReturningUser, [](Shot& s) { OpenPaypalStep(s, 4); }},
+        {.file = "delivery-status.png",
+         .start = Start::ReturningUser,
+         .show = OpenDeliveryStatus,
+         .height = 1000,
+         .bothThemes = true},
         // The message popup.
         {"message.png", Start::ReturningUser,
          [](Shot& s) {

@@ -21,6 +21,8 @@ class SwitchPageTest : public AppFixture, public ::testing::WithParamInterface<S
 
 TEST_P(SwitchPageTest, CreatesTheTemplateAndHighlightsTheMenu) {
     Launch(true);
+    // The PayPal page sends an account without an address to the profile.
+    controller->paypalEmail = "pay@example.org";
     controller->SetMenuButton(2);  // a known highlight to see whether it changes
     const SwitchCase& c = GetParam();
     controller->SwitchPage(c.page);
@@ -134,6 +136,7 @@ class BackKeyTest : public AppFixture, public ::testing::WithParamInterface<Back
 
 TEST_P(BackKeyTest, FollowsTheBackTable) {
     Launch(true);
+    controller->paypalEmail = "pay@example.org";  // so the PayPal page stays open
     const BackCase& c = GetParam();
     controller->SwitchPage(c.from);
     Step();
