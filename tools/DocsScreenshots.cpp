@@ -710,8 +710,8 @@ int main(int argc, char** argv) {
         // Administration.
         {.file = "admin-dashboard.png",
          .start = Start::ReturningUser,
-         .prepare = [](Setup& setup) { setup.fake.settings.admin.access_code = "docs-admin-code"; },
          .show = OpenAdminDashboard,
+         .prepare = [](Setup& setup) { setup.fake.settings.admin.access_code = "docs-admin-code"; },
          .bothThemes = true},
 
         // Profile and the details editors.
