@@ -4,6 +4,7 @@
 #include "account/TutorialOfferBanner.h"
 #include "account/TutorialOfferCanvas.h"
 #include "account/WelcomeCanvas.h"
+#include "admin/AdminDashboardCanvas.h"
 #include "app/CountryList.h"
 #include "core/AboutCanvas.h"
 #include "core/Controller.h"
@@ -77,7 +78,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::withdrawPaypal] = &WithdrawPaypalCanvas::Template;
     p[PageId::chestInfo] = &ChestInfoCanvas::Template;
     p[PageId::myOffers] = &MyOffersCanvas::Template;
-    p[PageId::adminDashboard] = Placeholder(PageId::adminDashboard, "Admin dashboard");
+    p[PageId::adminDashboard] = &AdminDashboardCanvas::Template;
     p[PageId::aboutUs] = &AboutCanvas::Template;
     p[PageId::offersAdgatemedia] = &AdGateMediaAPI::Template;
     p[PageId::offersIronsource] = &ironSourceAPI::Template;

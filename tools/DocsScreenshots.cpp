@@ -30,6 +30,7 @@
 #include "core/LaunchingCanvas.h"
 #include "core/SaveController.h"
 #include "core/SelectCountryBanner.h"
+#include "core/records/AdminDashboardCanvasData.h"
 #include "home/HomeCanvas.h"
 #include "net/NETREK.h"
 #include "platform/ads/HouseBannerAds.h"
@@ -629,6 +630,39 @@ void OpenDeliveryStatus(Shot& s) {
     s.Frames(2);
 }
 
+// The admin dashboard with a day's transactions of several users, a
+// revocation among them; the provider pictures arrive.
+void OpenAdminDashboard(Shot& s) {
+    ReachUpdatedHome(s);
+    s.controller.SwitchPage("adminDashboard");
+    s.Frames(3);
+    struct Row {
+        const char* provider;
+        std::int32_t payout;
+        std::int32_t minutesAgo;
+    };
+    constexpr Row kRows[] = {{"AdGateMedia", 1850, 4}, {"AdGem", 420, 11},        {"OfferToro", -90, 26},
+                             {"Pollfish", 75, 38},     {"AyeTStudios", 1200, 52}, {"ZELVORA", 300, 67},
+                             {"AdGem", 0, 70},         {"AdGateMedia", 640, 85},  {"Pollfish", 60, 101}};
+    std::vector<AdminDashboardCanvasData::Transaction> list;
+    const std::int32_t now = s.controller.GetUnix();
+    std::int32_t id = 900;
+    for (const Row& r : kRows) {
+        AdminDashboardCanvasData::Transaction t;
+        t.id = id--;
+        t.name = "Offer " + std::to_string(t.id);
+        t.provider = r.provider;
+        t.payout = r.payout;
+        t.status = r.payout < 0 ? "2" : "1";
+        t.date = now - r.minutesAgo * 60;
+        list.push_back(std::move(t));
+    }
+    s.Answer("test", R"({"code":"transactionsListed","data":)" + json::WriteArray(list) + "}");
+    s.Frames(2);
+    s.DeliverIcons();
+    s.Frames(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -700,6 +734,13 @@ int main(int argc, char** argv) {
                  OpenMyOffers(s);
                  s.Press(s.Page(), "objectOffers[2]");
              },
+         .bothThemes = true},
+
+        // Administration.
+        {.file = "admin-dashboard.png",
+         .start = Start::ReturningUser,
+         .show = OpenAdminDashboard,
+         .prepare = [](Setup& setup) { setup.fake.settings.admin.access_code = "docs-admin-code"; },
          .bothThemes = true},
 
         // Profile and the details editors.

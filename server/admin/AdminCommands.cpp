@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -13,6 +14,7 @@
 #include "server/admin/AdminInputs.h"
 #include "server/admin/LineText.h"
 #include "server/admin/OfferCommands.h"
+#include "server/admin/OrderCommands.h"
 #include "server/core/Economy.h"
 #include "server/offers/GeneratedOffers.h"
 #include "server/rewards/PromoCodes.h"
@@ -83,12 +85,14 @@ struct Options {
     std::string db, settings;
     admin::OfferCompletion completion;
     std::string payout, code, coins, key, value, count;
+    std::string user, order, status;
+    std::optional<std::string> deliveryDate;
 };
 
 }  // namespace
 
-int RunAdminCommand(const std::vector<std::string>& arguments, const DatabaseLocator& locateDatabase,
-                    std::ostream& out, std::ostream& err) {
+int RunAdminCommand(const std::vector<std::string>& arguments, const DatabaseLocator& locateDatabase, std::ostream& out,
+                    std::ostream& err) {
     CLI::App app{"Acts on the backend's database, also while a server runs on it.", "quillmark-server admin"};
     app.require_subcommand(1);
     Options o;
@@ -117,14 +121,22 @@ int RunAdminCommand(const std::vector<std::string>& arguments, const DatabaseLoc
     CLI::App* set = withDb(app.add_subcommand("set", "set an economy value or provider switch"));
     set->add_option("KEY", o.key, "coinValue, enableAdgem, ...")->required();
     set->add_option("VALUE", o.value, "a whole number")->required();
+    CLI::App* orders = withDb(app.add_subcommand("orders",
+                                                 "one line per order: id, user id, kind, name, coins, "
+                                                 "status, delivery date"));
+    orders->add_option("--user", o.user, "only this account's orders: user id or e-mail address");
+    CLI::App* delivery = withDb(app.add_subcommand("set-delivery", "move an order to another delivery status"));
+    delivery->add_option("--order", o.order, "the order id (see orders)")->required();
+    delivery->add_option("--status", o.status, "0 under review, 1 approved, 2 completed and sent")->required();
+    delivery->add_option("--delivery-date", o.deliveryDate, "the delivery date text the app shows");
 
     // CLI11 would call an unknown word a missing subcommand.
-    const CLI::App* commands[] = {users, complete, revoke, promo, generate, set};
+    const CLI::App* commands[] = {users, complete, revoke, promo, generate, set, orders, delivery};
     bool known = std::any_of(std::begin(commands), std::end(commands),
                              [&](const CLI::App* c) { return !arguments.empty() && c->check_name(arguments.front()); });
     if (!arguments.empty() && !arguments.front().starts_with("-") && !known) {
         err << "quillmark-server admin: unknown subcommand '" << admin::EscapeForLine(arguments.front())
-            << "' (users, complete-offer, revoke-offer, add-promo, generate-offers, set)\n";
+            << "' (users, complete-offer, revoke-offer, add-promo, generate-offers, set, orders, set-delivery)\n";
         return 1;
     }
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -172,6 +184,10 @@ int RunAdminCommand(const std::vector<std::string>& arguments, const DatabaseLoc
         done = GenerateOffers(**db, o.count);
     } else if (set->parsed()) {
         done = SetEconomyValue(**db, o.key, o.value);
+    } else if (orders->parsed()) {
+        done = admin::ListOrders(**db, o.user);
+    } else if (delivery->parsed()) {
+        done = admin::SetDelivery(**db, o.order, o.status, o.deliveryDate);
     }
     if (!done) {
         err << "quillmark-server admin: " << done.error().message << "\n";

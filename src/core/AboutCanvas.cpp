@@ -39,10 +39,14 @@ std::unique_ptr<Node> AboutCanvas::Template() {
     card.AddChild(ui::Text("textAppName", kAppName, 24, Colors::Primary, Align::Center, true));
     card.AddChild(ui::Text("textVersion", fmt::format("Version {}", AppVersion()), 14, Colors::Muted, Align::Center));
     card.AddChild(ui::Text("textAbout",
-                           "Earn coins with offers and surveys, open chests and spend your coins in the store.",
-                           16, Colors::DarkGrey, Align::Center));
+                           "Earn coins with offers and surveys, open chests and spend your coins in the store.", 16,
+                           Colors::DarkGrey, Align::Center));
     Node& links = body.AddChild(ui::Card("panelLinks"));
     for (const Link& l : kLinks) links.AddChild(ui::LinkButton(l.node, l.label));
+    // Only a build that knows the admin access code can reach the dashboard.
+    Node& admin = body.AddChild(ui::OutlinedButton("navAdminDashboard", "Admin dashboard"));
+    admin.visible = false;
+    admin.AddComponent<NavButton>("adminDashboard");
     body.AddChild(ui::MakeButton("navHome", "Back to home")).AddComponent<NavButton>("home");
     root->AddComponent<AboutCanvas>();
     return root;
@@ -51,12 +55,14 @@ std::unique_ptr<Node> AboutCanvas::Template() {
 void AboutCanvas::Awake() {
     for (std::size_t i = 0; i < kLinks.size(); ++i)
         linkButtons_[i] = ui::OnClick(node(), kLinks[i].node, [this, i] { OpenLink(i); });
+    navAdminDashboard_ = ui::Bind<Node>(node(), "navAdminDashboard");
 }
 
 void AboutCanvas::Start() {
     // A link the settings leave empty has nowhere to go.
     for (std::size_t i = 0; i < kLinks.size(); ++i)
         if (linkButtons_[i]) linkButtons_[i]->usable = !LinkAddress(i).empty();
+    if (navAdminDashboard_) navAdminDashboard_->visible = !engine().platform().settings.admin.access_code.empty();
 }
 
 const std::string& AboutCanvas::LinkAddress(std::size_t index) const {

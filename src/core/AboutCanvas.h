@@ -27,4 +27,5 @@ private:
     void OpenLink(std::size_t index);
 
     std::array<Button*, kLinkCount> linkButtons_{};
+    Node* navAdminDashboard_ = nullptr;
 };

@@ -20,6 +20,8 @@
 #                           127.0.0.1:8340 address of the app's settings at it; the app's admin
 #                           code is "e2e-admin-code" too. The server is stopped with SIGTERM at the
 #                           end and must exit cleanly; its log is printed when anything failed.
+#   # client-admin-code: CODE   the app's admin access code instead of "e2e-admin-code" (letters,
+#                           digits and "-" only; nothing after the colon: no code at all)
 #   # with-dead-backend     point every 127.0.0.1:8340 address at a loopback port nobody listens on
 #   # window                run the script in the app window (under xvfb-run when there is no
 #                           display) instead of headless; every `screenshot FILE` of the script
@@ -87,10 +89,14 @@ trap 'status=130; exit 130' INT TERM
 
 # The app's settings: the example, with the local backend's address replaced.
 settings="settings.example.toml"
+admin_code="e2e-admin-code"
+if grep -q '^# client-admin-code:' "$script"; then
+  admin_code=$(sed -n 's/^# client-admin-code: *//p' "$script" | head -n 1 | tr -cd 'A-Za-z0-9-')
+fi
 client_settings() {
   local address="$1"
   sed -e "s/127\.0\.0\.1:8340/$address/g" \
-      -e 's/^access_code = ""/access_code = "e2e-admin-code"/' settings.example.toml >"$data/settings.toml"
+      -e "s/^access_code = \"\"/access_code = \"$admin_code\"/" settings.example.toml >"$data/settings.toml"
   settings="$data/settings.toml"
 }
 

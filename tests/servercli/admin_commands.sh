@@ -22,6 +22,13 @@ expect 0 generate-offers --count 10 --db "$db"
 expect 1 generate-offers --count 50001 --db "$db"
 expect 1 users --db "$WORK/missing.db"
 expect 1 frobnicate --db "$db"
+expect 0 orders --db "$db"
+grep -qx "no orders" "$WORK/a.out" || fail "orders: $(cat "$WORK/a.out")"
+expect 1 orders --user nobody@example.org --db "$db"
+expect 1 set-delivery --order 1 --status 2 --db "$db"
+grep -q "no order 1" "$WORK/a.err" || fail "set-delivery: $(cat "$WORK/a.err")"
+expect 1 set-delivery --order 1 --status 3 --db "$db"
+expect 1 set-delivery --status 2 --db "$db"
 
 # Without --db: the database of the server's settings, found as the server
 # finds them (--settings FILE, else the user's settings file, else the

@@ -61,6 +61,7 @@ protected:
             {"ChestInfoCanvas", "chestInfo"},
             {"ironSourceAPI", "offersIronsource"},
             {"WithdrawPaypalCanvas", "withdrawPaypal"},
+            {"AdminDashboardCanvas", "adminDashboard"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();

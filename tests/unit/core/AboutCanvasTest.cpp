@@ -55,3 +55,29 @@ INSTANTIATE_TEST_SUITE_P(Links, AboutCanvasLinks,
                          [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.node); });
 
 }  // namespace
+
+namespace {
+
+class AboutCanvasAdmin : public AppFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(AboutCanvasAdmin, TheDashboardButtonNeedsAnAccessCode) {
+    const bool configured = GetParam();
+    fake.settings.admin.access_code = configured ? "e2e-admin-code" : "";
+    QuietHome();
+    Launch(true);
+    controller->SwitchPage("aboutUs");
+    Step(2);
+    ASSERT_EQ(ShownPage(), "aboutUs");
+    Node& nav = NodeAt(Page(), "navAdminDashboard");
+    EXPECT_EQ(nav.visible, configured);
+    if (!configured) return;
+    Press(nav);
+    Step(2);
+    EXPECT_EQ(ShownPage(), "adminDashboard");
+}
+
+INSTANTIATE_TEST_SUITE_P(AccessCode, AboutCanvasAdmin, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? std::string("Configured") : std::string("Unset");
+});
+
+}  // namespace
