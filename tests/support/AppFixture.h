@@ -60,6 +60,9 @@ protected:
             {"CoinsCanvas", "coins"},
             {"ChestInfoCanvas", "chestInfo"},
             {"ironSourceAPI", "offersIronsource"},
+            {"StoreCanvas", "withdraw"},
+            {"ViewListingsCanvas", "viewListings"},
+            {"ViewListing", "viewListing"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();
