@@ -34,6 +34,9 @@
 #include "rewards/ReferralDashboardBanner.h"
 #include "rewards/ironSourceAPI.h"
 #include "rewards/ironSourceController.h"
+#include "store/StoreCanvas.h"
+#include "store/ViewListing.h"
+#include "store/ViewListingsCanvas.h"
 #include "store/WithdrawPaypalCanvas.h"
 
 namespace {
@@ -67,13 +70,13 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::welcome] = &WelcomeCanvas::Template;
     p[PageId::home] = &HomeCanvas::Template;
     p[PageId::coins] = &CoinsCanvas::Template;
-    p[PageId::withdraw] = Placeholder(PageId::withdraw, "Store");
+    p[PageId::withdraw] = &StoreCanvas::Template;
     p[PageId::transactions] = &TransactionsCavas::Template;
     p[PageId::inventory] = &TransactionsCavas::Template;
     p[PageId::profile] = &ProfileCanvas::Template;
     p[PageId::tutorialOffer] = &TutorialOfferCanvas::Template;
-    p[PageId::viewListings] = Placeholder(PageId::viewListings, "Listings");
-    p[PageId::viewListing] = Placeholder(PageId::viewListing, "Listing");
+    p[PageId::viewListings] = &ViewListingsCanvas::Template;
+    p[PageId::viewListing] = &ViewListing::Template;
     p[PageId::viewGiveaways] = Placeholder(PageId::viewGiveaways, "Giveaways");
     p[PageId::withdrawPaypal] = &WithdrawPaypalCanvas::Template;
     p[PageId::chestInfo] = &ChestInfoCanvas::Template;

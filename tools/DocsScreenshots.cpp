@@ -31,6 +31,7 @@
 #include "core/SaveController.h"
 #include "core/SelectCountryBanner.h"
 #include "core/records/AdminDashboardCanvasData.h"
+#include "core/records/StoreClass.h"
 #include "home/HomeCanvas.h"
 #include "net/NETREK.h"
 #include "platform/ads/HouseBannerAds.h"
@@ -454,6 +455,56 @@ void ReachUpdatedHome(Shot& s) {
 void OpenPage(Shot& s, const char* page) {
     ReachUpdatedHome(s);
     s.controller.SwitchPage(page);
+    s.Frames(3);
+}
+
+// Store listings as the local backend seeds them, with their pictures.
+std::string StoreListingsReply(const std::string& type) {
+    std::vector<StoreClass::Listing> listings;
+    const auto add = [&](const char* name, double price, const char* delivery, const char* description,
+                         const char* top = "", const char* other = "") {
+        StoreClass::Listing l;
+        l.id = static_cast<std::int32_t>(listings.size() + 1);
+        l.type = type;
+        l.name = name;
+        l.price = price;
+        l.deliveryTime = delivery;
+        l.description = description;
+        l.topPrizes = top;
+        l.otherPrizes = other;
+        l.icon = "http://127.0.0.1:8340/img/listing" + std::to_string(l.id) + ".png";
+        listings.push_back(std::move(l));
+    };
+    if (type == "mystery") {
+        add("Steam Game Mystery Box", 2.49, "Within 24 hours",
+            "Open it for a random Steam game key. Every box holds a game; one in twenty holds a top title.",
+            "Elden Ring,Cyberpunk 2077,Red Dead Redemption 2",
+            "Terraria,Stardew Valley,Hollow Knight,Celeste,Among Us");
+        add("Tech Mystery Box", 9.99, "5-10 business days", "A surprise gadget shipped to your address.",
+            "Nintendo Switch OLED,AirPods Pro,Kindle Paperwhite", "USB-C Fast Charger,Phone Stand");
+    } else {
+        add("Amazon Gift Card $10", 10, "Within 24 hours",
+            "A $10 Amazon.com gift code, e-mailed to you. Redeem it at checkout or in your account.");
+        add("Google Play Gift Code $5", 5, "Within 24 hours",
+            "A $5 Google Play code for apps, games, films and books. US store only.");
+        add("Steam Wallet Code $20", 20, "Within 24 hours", "Adds $20 to your Steam Wallet.");
+        add("Apple Gift Card $15", 15, "Within 24 hours", "A $15 Apple Gift Card for the App Store and more.");
+    }
+    return json::WriteObject(StoreClass::Root{"rListingsReceived", listings});
+}
+
+// The listings page of a type with its pictures, and optionally a card's popup.
+void OpenStoreListings(Shot& s, const char* button, const std::string& type, int card = -1) {
+    OpenPage(s, "withdraw");
+    s.Frames(kSettle);
+    s.Press(s.Page(), button);
+    s.Frames(3);
+    s.Answer("GetStoreListings", StoreListingsReply(type));
+    s.Frames(3);
+    s.DeliverIcons();
+    s.Frames(3);
+    if (card < 0) return;
+    s.Press(s.Page(), "objectListings[" + std::to_string(card) + "]");
     s.Frames(3);
 }
 
@@ -932,6 +983,19 @@ int main(int argc, char** argv) {
          .show = OpenDeliveryStatus,
          .height = 1000,
          .bothThemes = true},
+        // The store.
+        {.file = "store.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenPage(s, "withdraw"); },
+         .bothThemes = true},
+        {"store-listings.png", Start::ReturningUser,
+         [](Shot& s) { OpenStoreListings(s, "buttonViewListingsGiftcode", "giftcode"); }},
+        {"listing-popup.png", Start::ReturningUser,
+         [](Shot& s) { OpenStoreListings(s, "buttonViewListingsGiftcode", "giftcode", 1); }},
+        {.file = "mystery-box.png",
+         .start = Start::ReturningUser,
+         .show = [](Shot& s) { OpenStoreListings(s, "buttonViewListingsMystery", "mystery", 0); },
+         .height = 1000},
         // The message popup.
         {"message.png", Start::ReturningUser,
          [](Shot& s) {

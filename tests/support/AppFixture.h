@@ -62,6 +62,9 @@ protected:
             {"ironSourceAPI", "offersIronsource"},
             {"WithdrawPaypalCanvas", "withdrawPaypal"},
             {"AdminDashboardCanvas", "adminDashboard"},
+            {"StoreCanvas", "withdraw"},
+            {"ViewListingsCanvas", "viewListings"},
+            {"ViewListing", "viewListing"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();

@@ -15,7 +15,7 @@
 #include "platform/ui/Palette.h"
 #include "store/DeliveryInfoBanner.h"
 #include "store/DeliveryStatusPanel.h"
-#include "unit/store/StoreFixture.h"
+#include "unit/store/DeliveryFixture.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ Delivery Order(std::int32_t status, std::string deliveryDate = "", std::string n
     return {17, "ord-17", std::move(name), 1'699'000'000, status, std::move(deliveryDate)};
 }
 
-class DeliveryStatusPanelTest : public StoreFixture {
+class DeliveryStatusPanelTest : public DeliveryFixture {
 protected:
     void SetUp() override {
         templates.pages[PageId::withdraw] = &PanelPage;

@@ -10,11 +10,11 @@
 
 #include "net/StringValidator.h"
 #include "store/WithdrawPaypalCanvas.h"
-#include "unit/store/StoreFixture.h"
+#include "unit/store/DeliveryFixture.h"
 
 namespace {
 
-class WithdrawPaypalCanvasTest : public StoreFixture {
+class WithdrawPaypalCanvasTest : public DeliveryFixture {
 protected:
     void OpenWith(std::int32_t coins, std::int32_t coinValue, std::int32_t minimum) {
         LaunchAsSample();
