@@ -33,6 +33,7 @@
 #include "rewards/ReferralDashboardBanner.h"
 #include "rewards/ironSourceAPI.h"
 #include "rewards/ironSourceController.h"
+#include "store/ViewGiveawaysCanvas.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::tutorialOffer] = &TutorialOfferCanvas::Template;
     p[PageId::viewListings] = Placeholder(PageId::viewListings, "Listings");
     p[PageId::viewListing] = Placeholder(PageId::viewListing, "Listing");
-    p[PageId::viewGiveaways] = Placeholder(PageId::viewGiveaways, "Giveaways");
+    p[PageId::viewGiveaways] = &ViewGiveawaysCanvas::Template;
     p[PageId::withdrawPaypal] = Placeholder(PageId::withdrawPaypal, "PayPal withdrawal");
     p[PageId::chestInfo] = &ChestInfoCanvas::Template;
     p[PageId::myOffers] = &MyOffersCanvas::Template;

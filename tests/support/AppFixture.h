@@ -60,6 +60,7 @@ protected:
             {"CoinsCanvas", "coins"},
             {"ChestInfoCanvas", "chestInfo"},
             {"ironSourceAPI", "offersIronsource"},
+            {"ViewGiveawaysCanvas", "viewGiveaways"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();
