@@ -38,7 +38,11 @@ void GiveawayListing::Awake() {
 void GiveawayListing::Define(const StoreClass::Giveaway& record) {
     giveaway = record;
     if (textTitle) textTitle->text = record.name;
-    if (textCost) textCost->text = fmt::format("Entry fee: {} Coins", record.entryFee);
+    if (textCost) {
+        textCost->text = fmt::format("Entry fee: {} Coins", record.entryFee);
+        // The accent fails contrast on the grey of an unusable card.
+        textCost->color = record.status != 0 ? Colors::Primary : Colors::DarkGrey;
+    }
     if (textParticipants) {
         textParticipants->text = fmt::format("Participants: {}", record.participants);
         // The secondary-text token rather than a fixed grey, so the label

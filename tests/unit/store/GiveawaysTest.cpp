@@ -156,6 +156,9 @@ TEST_F(GiveawaysFixture, TwentyOfTwentyOneGiveawaysAreShownAndEndedOnesNameTheir
     EXPECT_EQ(TextAt(ended, "textCost"), "Giveaway ended");
     EXPECT_EQ(TextAt(ended, "textParticipants"), "Winner: <b>Jessica M.</b>");
     EXPECT_FALSE(WidgetOf<Button>(ended).usable);
+    // The accent colour is too faint on the grey of an unusable card.
+    EXPECT_NE(WidgetAt<Label>(ended, "textCost").color, Colors::Primary);
+    EXPECT_EQ(WidgetAt<Label>(open, "textCost").color, Colors::Primary);
 }
 
 TEST_F(GiveawaysFixture, AnUnexpectedListAnswerShowsTheRawTextAndKeepsTheCache) {
