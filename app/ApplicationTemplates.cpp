@@ -35,6 +35,7 @@
 #include "rewards/ironSourceAPI.h"
 #include "rewards/ironSourceController.h"
 #include "store/StoreCanvas.h"
+#include "store/ViewGiveawaysCanvas.h"
 #include "store/ViewListing.h"
 #include "store/ViewListingsCanvas.h"
 #include "store/WithdrawPaypalCanvas.h"
@@ -77,7 +78,7 @@ ApplicationTemplates MakeApplicationTemplates() {
     p[PageId::tutorialOffer] = &TutorialOfferCanvas::Template;
     p[PageId::viewListings] = &ViewListingsCanvas::Template;
     p[PageId::viewListing] = &ViewListing::Template;
-    p[PageId::viewGiveaways] = Placeholder(PageId::viewGiveaways, "Giveaways");
+    p[PageId::viewGiveaways] = &ViewGiveawaysCanvas::Template;
     p[PageId::withdrawPaypal] = &WithdrawPaypalCanvas::Template;
     p[PageId::chestInfo] = &ChestInfoCanvas::Template;
     p[PageId::myOffers] = &MyOffersCanvas::Template;

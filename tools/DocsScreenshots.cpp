@@ -521,6 +521,29 @@ void OpenMyOffers(Shot& s) {
     s.Frames(2);
 }
 
+// The giveaways page over a fresh backend list: open draws first, then the
+// ended ones with their winners; the pictures delivered.
+void OpenGiveaways(Shot& s) {
+    ReachUpdatedHome(s);
+    s.controller.coins = 1750;
+    s.controller.SwitchPage("viewGiveaways");
+    s.Frames(3);
+    s.Answer(
+        "GetGiveawayListings",
+        R"({"code":"rGiveawaysReceived","data":[)"
+        R"({"id":4,"code":"GW-STEAM-50","name":"$50 Steam Wallet Giveaway","entryFee":100,"started":1765000000,)"
+        R"("ends":1767830400,"icon":"http://127.0.0.1:8340/img/giveaway-steam.png","participants":3,"status":1,"winner":""},)"
+        R"({"id":2,"code":"GW-AMAZON-100","name":"$100 Amazon Gift Card Giveaway","entryFee":250,"started":1765000000,)"
+        R"("ends":1768435200,"icon":"http://127.0.0.1:8340/img/giveaway-amazon.png","participants":41,"status":1,"winner":""},)"
+        R"({"id":1,"code":"GW-PS5-SLIM","name":"PlayStation 5 Slim Giveaway","entryFee":500,"started":1765000000,)"
+        R"("ends":1769644800,"icon":"http://127.0.0.1:8340/img/giveaway-ps5.png","participants":128,"status":1,"winner":""},)"
+        R"({"id":5,"code":"GW-IPHONE-15","name":"iPhone 15 Giveaway","entryFee":750,"started":1760000000,)"
+        R"("ends":1764000000,"icon":"http://127.0.0.1:8340/img/giveaway-iphone.png","participants":1284,"status":0,"winner":"Jessica M."}]})");
+    s.Frames(2);
+    s.DeliverIcons();
+    s.Frames(2);
+}
+
 // An offer wall over a cached AdGem list, its icons delivered.
 void OpenOfferwall(Shot& s) {
     ReachUpdatedHome(s);
@@ -838,6 +861,15 @@ int main(int argc, char** argv) {
                  setup.save.countryName.clear();
                  setup.save.countryCode.clear();
              }},
+        {.file = "giveaways.png", .start = Start::ReturningUser, .show = OpenGiveaways, .bothThemes = true},
+        {.file = "giveaway-details.png",
+         .start = Start::ReturningUser,
+         .show =
+             [](Shot& s) {
+                 OpenGiveaways(s);
+                 s.Press(s.Page(), "objectListings[0]");
+             },
+         .bothThemes = true},
         {"about.png", Start::ReturningUser, [](Shot& s) { OpenPage(s, "aboutUs"); }},
         // The house ad network's rewarded video, a few seconds in.
         {"rewarded-video.png", Start::ReturningUser,

@@ -65,6 +65,7 @@ protected:
             {"StoreCanvas", "withdraw"},
             {"ViewListingsCanvas", "viewListings"},
             {"ViewListing", "viewListing"},
+            {"ViewGiveawaysCanvas", "viewGiveaways"},
         };
         auto it = kPages.find(root->name());
         return it != kPages.end() ? it->second : root->name();
