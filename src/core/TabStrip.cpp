@@ -38,3 +38,11 @@ void TabStrip::DisablePages() {
         form->visible = false;
     }
 }
+
+Node& TabStrip::AddForm(Node& body, std::string name, bool shown) {
+    Node& form = body.AddChild(ui::Panel(std::move(name), Style{.spacing = 10}));
+    ui::AddOpacityGroup(form, 1);
+    form.AddComponent<PageController>();
+    form.visible = shown;
+    return form;
+}

@@ -7,6 +7,7 @@
 // Forms fade in through their PageController: hiding one resets its fade so
 // that it fades in when next shown.
 
+#include <string>
 #include <vector>
 
 #include "platform/ui/Color.h"
@@ -23,6 +24,10 @@ public:
         Color menuButtonTextUnselectedColor;
         Color menuButtonTextSelectedColor;
     };
+
+    // Adds a tab form to `body`: a panel that fades in through its
+    // PageController when shown; only the first tab's form starts shown.
+    static Node& AddForm(Node& body, std::string name, bool shown);
 
     TabStrip() = default;
     TabStrip(std::vector<Node*> menuButtons, std::vector<Node*> forms, Colors colors, int currentPageIndex = 0)

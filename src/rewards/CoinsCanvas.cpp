@@ -5,7 +5,6 @@
 
 #include "core/BannerButton.h"
 #include "core/Controller.h"
-#include "core/PageController.h"
 #include "core/PageFrame.h"
 #include "core/SelectCountryBanner.h"
 #include "net/Intents.h"
@@ -48,15 +47,6 @@ Node& Hidden(Node& node) {
     return node;
 }
 
-// A tab form: it fades in through its PageController when shown.
-Node& Form(Node& body, std::string name, bool shown) {
-    Node& form = body.AddChild(ui::Panel(std::move(name), Style{.spacing = 10}));
-    ui::AddOpacityGroup(form, 1);
-    form.AddComponent<PageController>();
-    form.visible = shown;
-    return form;
-}
-
 }  // namespace
 
 std::unique_ptr<Node> CoinsCanvas::Template() {
@@ -79,7 +69,7 @@ std::unique_ptr<Node> CoinsCanvas::Template() {
         if (Label* l = ui::ButtonLabel(tab)) l->fontSize = 14;
     }
 
-    Node& offerwalls = Form(body, "formOfferwalls", true);
+    Node& offerwalls = TabStrip::AddForm(body, "formOfferwalls", true);
     Node& walls = offerwalls.AddChild(ui::Card("panelOfferwalls"));
     walls.AddChild(ui::Text("textOfferwallsTitle", "Offerwalls", 18, Colors::Text, Align::Start, true));
     for (const Provider& p : kProviders) {
@@ -94,17 +84,17 @@ std::unique_ptr<Node> CoinsCanvas::Template() {
     video.AddChild(ui::TonalButton("buttonViewRewardedAdIronsource", "Watch a video"));
     offerwalls.AddChild(ui::OutlinedButton("buttonOpenSettings", "Earn settings"));
 
-    Node& chests = Form(body, "formChests", false);
+    Node& chests = TabStrip::AddForm(body, "formChests", false);
     ChestsCanvas::Build(chests);
 
-    Node& codes = Form(body, "formPromocodes", false);
+    Node& codes = TabStrip::AddForm(body, "formPromocodes", false);
     Node& promo = codes.AddChild(ui::Card("panelPromoCode"));
     promo.AddChild(ui::Text("textPromoCodeTitle", "Promotional codes", 18, Colors::Text, Align::Start, true));
     promo.AddChild(ui::Text("textPromoCode", "Got a code from us? Redeem it for coins.", 16, Colors::DarkGrey));
     promo.AddChild(ui::TonalButton("buttonEnterPromoCode", "Enter a promo code"))
         .AddComponent<BannerButton>(&PromotionalCodeBanner::Template);
 
-    Node& referral = Form(body, "formReferral", false);
+    Node& referral = TabStrip::AddForm(body, "formReferral", false);
     Node& code = referral.AddChild(ui::Card("panelReferralCode"));
     code.AddChild(ui::Text("textReferralCodeTitle", "Invited by a friend?", 18, Colors::Text, Align::Start, true));
     code.AddChild(

@@ -4,7 +4,6 @@
 
 #include "core/BannerController.h"
 #include "core/Controller.h"
-#include "core/PageController.h"
 #include "core/PageFrame.h"
 #include "core/PopupFrame.h"
 #include "platform/Platform.h"
@@ -31,15 +30,6 @@ constexpr std::array kCategories{
 
 constexpr std::array<const char*, 2> kTabLabels{"Categories", "Delivery Status"};
 
-// A tab form: it fades in through its PageController when shown.
-Node& Form(Node& body, std::string name, bool shown) {
-    Node& form = body.AddChild(ui::Panel(std::move(name), Style{.spacing = 10}));
-    ui::AddOpacityGroup(form, 1);
-    form.AddComponent<PageController>();
-    form.visible = shown;
-    return form;
-}
-
 }  // namespace
 
 std::unique_ptr<Node> StoreCanvas::Template() {
@@ -51,7 +41,7 @@ std::unique_ptr<Node> StoreCanvas::Template() {
     for (const char* label : kTabLabels)
         tabs.AddChild(ui::MakeButton("menuButtons", label, kMenuButtonUnselectedColor, kMenuButtonTextUnselectedColor));
 
-    Node& categories = Form(body, "formCategories", true);
+    Node& categories = TabStrip::AddForm(body, "formCategories", true);
     Node& listings = categories.AddChild(ui::Card("panelCategories"));
     listings.AddChild(ui::Text("textCategoriesTitle", "Spend your coins", 18, Colors::Text, Align::Start, true));
     for (const Category& c : kCategories) {
@@ -64,7 +54,7 @@ std::unique_ptr<Node> StoreCanvas::Template() {
     more.AddChild(ui::TonalButton("navWithdrawPaypal", "Withdraw to PayPal"));
     categories.AddChild(ui::OutlinedButton("buttonViewDeliveryInfo", "How delivery works"));
 
-    Node& delivery = Form(body, "formDeliveryStatus", false);
+    Node& delivery = TabStrip::AddForm(body, "formDeliveryStatus", false);
     DeliveryStatusPanel::Build(delivery);
 
     root->AddComponent<StoreCanvas>().deliveryInfoBannerTemplate = &StoreCanvas::DeliveryInfoTemplate;
