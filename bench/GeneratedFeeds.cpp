@@ -36,7 +36,7 @@ public:
         settings.providers.offertoro_secret_key = "bench-secret";
         settings.providers.pollfish_api_key = "bench-pollfish";
         server = std::move(BackendServer::Create(settings, log).value());
-        db = std::move(db::Connection::Open(settings.db, false).value());
+        db = std::move(db::Open(settings.db, false).value());
     }
     ~Backend() {
         server.reset();

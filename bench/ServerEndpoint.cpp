@@ -25,7 +25,7 @@ public:
         settings.port = 0;
         settings.db = directory + "/backend.db";
         server = std::move(BackendServer::Create(settings, log).value());
-        auto db = db::Connection::Open(settings.db, false);
+        auto db = db::Open(settings.db, false);
         auto session = accounts::Create(**db, "bench@example.org", sv.SHA256("password"), 1, 1000).value();
         userId = session.user.userId;
         token = session.token;

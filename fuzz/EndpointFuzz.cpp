@@ -51,7 +51,7 @@ struct Harness {
             std::abort();
         }
         server = std::move(*created);
-        auto db = db::Connection::Open(settings.db, false);
+        auto db = db::Open(settings.db, false);
         auto session = accounts::Create(**db, "fuzz@example.org", sv.SHA256("password"), 1, 1000);
         if (!session) std::abort();
         userId = session->user.userId;

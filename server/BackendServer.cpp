@@ -53,13 +53,19 @@ BackendServer::~BackendServer() {
 
 Result<std::unique_ptr<BackendServer>> BackendServer::Create(const ServerSettings& settings, ServerLog& log) {
     std::unique_ptr<BackendServer> server(new BackendServer(settings, log));
-    std::string path = settings.db.empty() ? DefaultDatabasePath() : settings.db;
+    std::string path = DatabaseOf(settings);
     server->settings_.db = path;
+    server->settings_.database_url.clear();
     auto opened = OpenBackendDatabase(path, server->settings_);
     if (!opened) return Failure(opened.error());
     opened->reset();
     HttpServerOptions options = OptionsOf(server->settings_);
-    auto pool = db::Pool::Open(path, options.workers);
+    auto pool = db::Pool::Open(path, options.workers, [&log](bool warning, std::string_view line) {
+        if (warning)
+            log.Warning(line);
+        else
+            log.Info(line);
+    });
     if (!pool) return Failure(pool.error());
     server->pool_ = std::move(*pool);
     server->context_.reset(

@@ -26,9 +26,13 @@ struct TextKey {
     }
 
 const TextKey kServerTexts[] = {
-    QM_SERVER_TEXT(bind),        QM_SERVER_TEXT(db),
-    QM_SERVER_TEXT(signing_key), QM_SERVER_TEXT(admin_access_code),
-    QM_SERVER_TEXT(public_url),  QM_SERVER_TEXT(house_network_name),
+    QM_SERVER_TEXT(bind),
+    QM_SERVER_TEXT(db),
+    QM_SERVER_TEXT(database_url),
+    QM_SERVER_TEXT(signing_key),
+    QM_SERVER_TEXT(admin_access_code),
+    QM_SERVER_TEXT(public_url),
+    QM_SERVER_TEXT(house_network_name),
 };
 const TextKey kProviderTexts[] = {
     QM_PROVIDER_TEXT(adgem_app_id),     QM_PROVIDER_TEXT(ayet_placement_id), QM_PROVIDER_TEXT(ayet_api_key),
@@ -203,4 +207,9 @@ std::string DefaultDatabasePath() {
     std::string base = UserBaseDir("XDG_DATA_HOME", ".local/share");
     if (base.empty()) return "backend.db";
     return base + "/quillmark-server/backend.db";
+}
+
+std::string DatabaseOf(const ServerSettings& settings) {
+    if (!settings.database_url.empty()) return settings.database_url;
+    return settings.db.empty() ? DefaultDatabasePath() : settings.db;
 }

@@ -32,7 +32,10 @@ struct EconomySettings {
 struct ServerSettings {
     std::string bind = "127.0.0.1";
     int port = 8340;
-    std::string db;                 // empty: $XDG_DATA_HOME/quillmark-server/backend.db
+    std::string db;  // empty: $XDG_DATA_HOME/quillmark-server/backend.db
+    // A postgresql:// URL: the database many server processes share, used
+    // instead of `db` when set.
+    std::string database_url;
     std::string signing_key;        // 40 ASCII letters and digits, the client's backend.signing_key
     std::string admin_access_code;  // empty: "intent=test" is always refused
     // The address clients reach this server at, used in the links it hands
@@ -105,3 +108,6 @@ const std::vector<std::string_view>& EconomyNames();
 
 // $XDG_DATA_HOME/quillmark-server/backend.db (else ~/.local/share/...).
 std::string DefaultDatabasePath();
+
+// What the server opens: `database_url`, else `db`, else the default path.
+std::string DatabaseOf(const ServerSettings& settings);

@@ -54,7 +54,7 @@ Result<LoadedServerSettings> LoadSettings(std::string path, bool given) {
 Result<std::string> SettingsDatabase(const std::string& settingsPath) {
     auto loaded = LoadSettings(settingsPath, !settingsPath.empty());
     if (!loaded) return Failure(loaded.error());
-    return loaded->settings.db.empty() ? DefaultDatabasePath() : loaded->settings.db;
+    return DatabaseOf(loaded->settings);
 }
 
 int Serve(int argc, char** argv) {
@@ -64,7 +64,7 @@ int Serve(int argc, char** argv) {
     app.add_option("--settings", settingsPath, "settings file (TOML)");
     app.add_option("--bind", bind, "address to listen on");
     app.add_option("--port", port, "port to listen on; 0 picks a free one")->check(CLI::Range(0, 65535));
-    app.add_option("--db", db, "database file");
+    app.add_option("--db", db, "database file, or a postgresql:// URL");
     app.set_version_flag("--version", std::string("quillmark-server ") + QM_VERSION);
     app.footer("quillmark-server admin SUBCOMMAND [--db PATH] ...  acts on the database; see the README.");
     try {
@@ -83,7 +83,10 @@ int Serve(int argc, char** argv) {
     ServerSettings settings = loaded->settings;
     if (!bind.empty()) settings.bind = bind;
     if (port >= 0) settings.port = port;
-    if (!db.empty()) settings.db = db;
+    if (!db.empty()) {
+        settings.db = db;
+        settings.database_url.clear();
+    }
 
     // Signals are taken by sigwait below, never by a worker thread; a peer
     // that hangs up mid-reply must not end the process.

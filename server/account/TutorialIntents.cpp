@@ -21,7 +21,7 @@ Result<Reply> FinishTutorialOffer(ServerContext& ctx, const IntentCall& call) {
         // Once per account: the reward's own transaction row says whether it
         // was paid (the flag alone is also set by other ways of ending the
         // offer). The write lock is held, so two finishes cannot both pay.
-        auto paid = db->QueryOne("SELECT 1 FROM transactions WHERE user = ?1 AND transaction_id = ?2",
+        auto paid = db->QueryOne("SELECT 1 FROM transactions WHERE account = ?1 AND transaction_id = ?2",
                                  {user.row, transactionId});
         if (!paid) return Failure(paid.error());
         if (*paid) return false;

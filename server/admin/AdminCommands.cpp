@@ -23,16 +23,25 @@ namespace {
 
 // The server creates and seeds the database (it knows the settings the demo
 // catalogue is made from); these commands only ever act on one it made.
-Result<std::unique_ptr<db::Connection>> OpenDatabase(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return Fail(fmt::format("no database at {} (quillmark-server creates it when it first starts)", path));
-    if (!S_ISREG(info.st_mode)) return Fail(fmt::format("{} is not a database file", path));
-    auto opened = db::Connection::Open(path, false);
+Result<std::unique_ptr<db::Connection>> OpenDatabase(const std::string& target) {
+    const bool postgres = db::IsPostgresUrl(target);
+    // A URL may hold a password: messages name the database, not the URL.
+    const std::string named = postgres ? std::string("the PostgreSQL database") : target;
+    if (!postgres) {
+        struct stat info {};
+        if (::stat(target.c_str(), &info) != 0)
+            return Fail(fmt::format("no database at {} (quillmark-server creates it when it first starts)", target));
+        if (!S_ISREG(info.st_mode)) return Fail(fmt::format("{} is not a database file", target));
+    }
+    auto opened = db::Open(target, false);
     if (!opened) return Failure(opened.error());
-    auto users = (*opened)->QueryOne("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'users'");
+    auto users = (*opened)->HasColumn("users", "id");
     if (!users) return Failure(users.error());
-    if (!*users) return Fail(fmt::format("{} is not a quillmark-server database", path));
+    if (!*users)
+        return Fail(postgres ? fmt::format("{} holds no quillmark-server tables (quillmark-server makes them when it "
+                                           "first starts)",
+                                           named)
+                             : fmt::format("{} is not a quillmark-server database", named));
     return std::move(*opened);
 }
 
@@ -97,7 +106,8 @@ int RunAdminCommand(const std::vector<std::string>& arguments, const DatabaseLoc
     app.require_subcommand(1);
     Options o;
     auto withDb = [&](CLI::App* command) {
-        command->add_option("--db", o.db, "the database file (default: the one of the server's settings)");
+        command->add_option("--db", o.db,
+                            "the database file or postgresql:// URL (default: the one of the server's settings)");
         command->add_option("--settings", o.settings, "the server's settings file, read for its database");
         return command;
     };

@@ -40,7 +40,7 @@ Result<Reply> DashboardTransactions(ServerContext& ctx, const IntentCall& call) 
     auto db = ctx.pool.Acquire();
     auto rows = db->QueryAll(
         "SELECT t.id, t.name, t.provider, t.transaction_id, t.offer_id, u.user_id, t.payout, t.status, t.date "
-        "FROM transactions t JOIN users u ON u.id = t.user ORDER BY t.id DESC LIMIT ?1",
+        "FROM transactions t JOIN users u ON u.id = t.account ORDER BY t.id DESC LIMIT ?1",
         {kMaxDashboardTransactions});
     if (!rows) return Failure(rows.error());
     std::vector<AdminDashboardCanvasData::Transaction> transactions;

@@ -20,7 +20,7 @@ constexpr const char* kRevoked = "2";
 Result<std::optional<db::Row>> NewestSettled(db::Connection& db, std::int64_t userRow, const std::string& offerId) {
     return db.QueryOne(
         "SELECT transaction_id, payout, status, name, provider FROM transactions "
-        "WHERE user = ?1 AND offer_id = ?2 AND status IN (?3, ?4) ORDER BY id DESC LIMIT 1",
+        "WHERE account = ?1 AND offer_id = ?2 AND status IN (?3, ?4) ORDER BY id DESC LIMIT 1",
         {userRow, offerId, std::string(kCredited), std::string(kRevoked)});
 }
 

@@ -16,13 +16,13 @@ Result<std::string> ListOrders(db::Connection& db, const std::string& user) {
     Result<std::vector<db::Row>> rows = Fail("no query");
     constexpr const char* kSelect =
         "SELECT p.id, u.user_id, p.kind, p.name, p.coins, p.status, p.delivery_date "
-        "FROM purchases p JOIN users u ON u.id = p.user ";
+        "FROM purchases p JOIN users u ON u.id = p.account ";
     if (user.empty()) {
         rows = db.QueryAll(std::string(kSelect) + "ORDER BY p.id");
     } else {
         auto account = FindAccount(db, user);
         if (!account) return Failure(account.error());
-        rows = db.QueryAll(std::string(kSelect) + "WHERE p.user = ?1 ORDER BY p.id", {account->row});
+        rows = db.QueryAll(std::string(kSelect) + "WHERE p.account = ?1 ORDER BY p.id", {account->row});
     }
     if (!rows) return Failure(rows.error());
     if (rows->empty()) return std::string("no orders");

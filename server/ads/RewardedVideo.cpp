@@ -12,13 +12,13 @@ const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS video_views (
     id INTEGER PRIMARY KEY,
     session TEXT NOT NULL UNIQUE,
-    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     started_at INTEGER NOT NULL,
     seconds INTEGER NOT NULL,
     completed_at INTEGER,
     coins INTEGER NOT NULL DEFAULT 0
 );
-CREATE INDEX IF NOT EXISTS video_views_by_user ON video_views(user, completed_at);
+CREATE INDEX IF NOT EXISTS video_views_by_user ON video_views(account, completed_at);
 )sql";
 
 namespace {
@@ -41,7 +41,7 @@ constexpr const char* kDailyVideoLimitReached = "dailyVideoLimitReached";
 Result<std::int64_t> CreditedToday(db::Connection& db, std::int64_t userRow, std::int64_t now) {
     const std::int64_t dayStart = now - ((now % kDay) + kDay) % kDay;
     auto row = db.QueryOne(
-        "SELECT COUNT(*) FROM video_views WHERE user = ?1 AND coins > 0 AND completed_at >= ?2 AND completed_at < ?3",
+        "SELECT COUNT(*) FROM video_views WHERE account = ?1 AND coins > 0 AND completed_at >= ?2 AND completed_at < ?3",
         {userRow, dayStart, dayStart + kDay});
     if (!row) return Failure(row.error());
     return *row ? (*row)->Int(0) : 0;
@@ -84,9 +84,9 @@ Result<Reply> StartRewardedVideo(ServerContext& ctx, const IntentCall& call) {
         const std::int64_t now = ctx.now();
         // Views left unfinished for a day are of no use to anyone.
         auto tidied = db->Execute(
-            "DELETE FROM video_views WHERE user = ?1 AND completed_at IS NULL AND started_at < ?2", {user, now - kDay});
+            "DELETE FROM video_views WHERE account = ?1 AND completed_at IS NULL AND started_at < ?2", {user, now - kDay});
         if (!tidied) return Failure(tidied.error());
-        auto added = db->Execute("INSERT INTO video_views (session, user, started_at, seconds) VALUES (?1, ?2, ?3, ?4)",
+        auto added = db->Execute("INSERT INTO video_views (session, account, started_at, seconds) VALUES (?1, ?2, ?3, ?4)",
                                  {*session, user, now, std::int64_t{ctx.settings.house_video_seconds}});
         if (!added) return Failure(added.error());
         return true;
@@ -106,7 +106,7 @@ Result<Reply> CompleteRewardedVideo(ServerContext& ctx, const IntentCall& call) 
         db->InTransaction<std::pair<const char*, std::int64_t>>([&]() -> Result<std::pair<const char*, std::int64_t>> {
             auto view = db->QueryOne(
                 "SELECT id, started_at, seconds, completed_at FROM video_views "
-                "WHERE session = ?1 AND user = ?2",
+                "WHERE session = ?1 AND account = ?2",
                 {session, user});
             if (!view) return Failure(view.error());
             if (!*view) return std::pair{words::kUnknownVideoSession, std::int64_t{0}};

@@ -34,14 +34,14 @@ CREATE TABLE IF NOT EXISTS users (
 );
 CREATE TABLE IF NOT EXISTS sessions (
     token_hash TEXT PRIMARY KEY,
-    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     created_at INTEGER NOT NULL,
     last_used INTEGER NOT NULL DEFAULT 0
 );
-CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(user);
+CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions(account);
 CREATE TABLE IF NOT EXISTS transactions (
     id INTEGER PRIMARY KEY,
-    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     name TEXT NOT NULL,
     provider TEXT NOT NULL,
     transaction_id TEXT NOT NULL,
@@ -51,9 +51,9 @@ CREATE TABLE IF NOT EXISTS transactions (
     date INTEGER NOT NULL,
     -- Ids are the client's merge key within one history; some (a giveaway
     -- entry's) are the same for every account.
-    UNIQUE (user, transaction_id)
+    UNIQUE (account, transaction_id)
 );
-CREATE INDEX IF NOT EXISTS transactions_by_user ON transactions(user, id);
+CREATE INDEX IF NOT EXISTS transactions_by_user ON transactions(account, id);
 )sql";
 
 namespace {
@@ -109,8 +109,9 @@ std::string TokenHash(std::string_view token) {
 Result<std::string> NewSession(db::Connection& db, std::int64_t userRow, std::int64_t now) {
     auto token = RandomHex(32);
     if (!token) return Failure(token.error());
-    auto inserted = db.Execute("INSERT INTO sessions (token_hash, user, created_at, last_used) VALUES (?1, ?2, ?3, ?3)",
-                               {TokenHash(*token), userRow, now});
+    auto inserted =
+        db.Execute("INSERT INTO sessions (token_hash, account, created_at, last_used) VALUES (?1, ?2, ?3, ?3)",
+                   {TokenHash(*token), userRow, now});
     if (!inserted) return Failure(inserted.error());
     return *token;
 }
@@ -133,7 +134,7 @@ Result<std::optional<User>> FindByToken(db::Connection& db, std::string_view tok
                                         std::int64_t idleSeconds) {
     if (token.empty()) return std::optional<User>();
     const std::string hash = TokenHash(token);
-    auto session = db.QueryOne("SELECT user, last_used FROM sessions WHERE token_hash = ?1", {hash});
+    auto session = db.QueryOne("SELECT account, last_used FROM sessions WHERE token_hash = ?1", {hash});
     if (!session) return Failure(session.error());
     if (!*session) return std::optional<User>();
     const std::int64_t userRow = (*session)->Int(0), lastUsed = (*session)->Int(1);
@@ -181,11 +182,12 @@ Result<Session> CreateHashed(db::Connection& db, std::string_view email, std::st
         auto taken = FindByEmail(db, email);
         if (!taken) return Failure(taken.error());
         if (*taken) return Fail("the address already has an account");
-        auto inserted =
-            db.Execute("INSERT INTO users (user_id, email, password_hash, created_at) VALUES (?1, ?2, ?3, ?4)",
-                       {*userId, std::string(email), std::string(passwordHash), now});
+        auto inserted = db.QueryOne(
+            "INSERT INTO users (user_id, email, password_hash, created_at) VALUES (?1, ?2, ?3, ?4) RETURNING id",
+            {*userId, std::string(email), std::string(passwordHash), now});
         if (!inserted) return Failure(inserted.error());
-        std::int64_t row = db.LastInsertId();
+        if (!*inserted) return Fail("the new account has no row");
+        std::int64_t row = (*inserted)->Int(0);
         auto token = NewSession(db, row, now);
         if (!token) return Failure(token.error());
         auto user = FindByRow(db, row);

@@ -17,7 +17,7 @@ Result<std::string> Insert(db::Connection& db, std::int64_t userRow, Entry& entr
         entry.transactionId = "QM" + *id;
     }
     auto inserted = db.Execute(
-        "INSERT INTO transactions (user, name, provider, transaction_id, offer_id, payout, status, date) "
+        "INSERT INTO transactions (account, name, provider, transaction_id, offer_id, payout, status, date) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
         {userRow, entry.name, entry.provider, entry.transactionId, entry.offerId, entry.payout, entry.status,
          entry.date});
@@ -62,7 +62,7 @@ Result<std::int64_t> Settle(db::Connection& db, std::int64_t userRow, const std:
     auto updated = db.Execute("UPDATE users SET coins = coins + ?2, coins_earned = coins_earned + ?2 WHERE id = ?1",
                               {userRow, moved});
     if (!updated) return Failure(updated.error());
-    auto marked = db.Execute("UPDATE transactions SET status = ?3 WHERE user = ?1 AND transaction_id = ?2",
+    auto marked = db.Execute("UPDATE transactions SET status = ?3 WHERE account = ?1 AND transaction_id = ?2",
                              {userRow, transactionId, std::move(status)});
     if (!marked) return Failure(marked.error());
     if (db.Changes() != 1) return Fail("no such transaction");
@@ -87,7 +87,7 @@ Result<TakenBack> TakeBack(db::Connection& db, std::int64_t userRow, std::int64_
 Result<std::vector<Stored>> ForUser(db::Connection& db, std::int64_t userRow, std::int64_t limit) {
     auto rows = db.QueryAll(
         "SELECT id, name, provider, transaction_id, offer_id, payout, status, date FROM "
-        "(SELECT * FROM transactions WHERE user = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id",
+        "(SELECT * FROM transactions WHERE account = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id",
         {userRow, limit});
     if (!rows) return Failure(rows.error());
     std::vector<Stored> out;

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "server/Module.h"
+#include "server/db/PostgresDialect.h"
+#include "server/db/SchemaMigrations.h"
 
 namespace {
 
@@ -27,19 +29,49 @@ CREATE TABLE IF NOT EXISTS meta (
 );
 )sql";
 
+// SQLite's NOCASE for PostgreSQL: equal when only the case differs, for
+// comparisons and unique keys alike.
+constexpr const char* kPostgresNocase =
+    "CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false)";
+
+// Servers started together on an empty database take turns making it.
+constexpr std::int64_t kBootstrapLock = 0x716d2d736368656d;
+
+Result<void> MakeTables(db::Connection& db, bool postgres) {
+    if (postgres)
+        if (auto made = db.ExecScript(kPostgresNocase); !made) return made;
+    if (auto meta = db.ExecScript(kMetaSchema); !meta) return meta;
+    // A database made by an earlier build is migrated before the schemas add
+    // what it lacks; a new one is made at the latest version.
+    auto existing = db.HasColumn("users", "id");
+    if (!existing) return Failure(existing.error());
+    if (*existing)
+        if (auto migrated = schema::Migrate(db); !migrated) return migrated;
+    for (const ServerModule& module : Modules())
+        if (module.schema)
+            if (auto made = db.ExecScript(postgres ? db::PostgresSchema(module.schema) : std::string(module.schema));
+                !made)
+                return Fail(fmt::format("{} tables: {}", module.name, made.error().message));
+    if (!*existing) return schema::StampLatest(db);
+    return {};
+}
+
 }  // namespace
 
-Result<std::unique_ptr<db::Connection>> OpenBackendDatabase(const std::string& path, const ServerSettings& settings) {
-    if (auto made = MakeParentDirectories(path); !made) return Failure(made.error());
-    auto opened = db::Connection::Open(path, true);
+Result<std::unique_ptr<db::Connection>> OpenBackendDatabase(const std::string& target, const ServerSettings& settings) {
+    const bool postgres = db::IsPostgresUrl(target);
+    if (!postgres)
+        if (auto made = MakeParentDirectories(target); !made) return Failure(made.error());
+    auto opened = db::Open(target, true);
     if (!opened) return Failure(opened.error());
     db::Connection& db = **opened;
+    // Taken before the transaction, so that its snapshot already sees what
+    // the server before made; released when this connection closes.
+    if (postgres)
+        if (auto locked = db.Execute("SELECT pg_advisory_lock(?1)", {kBootstrapLock}); !locked)
+            return Failure(locked.error());
     auto ready = db.InTransaction<bool>([&]() -> Result<bool> {
-        if (auto meta = db.ExecScript(kMetaSchema); !meta) return Failure(meta.error());
-        for (const ServerModule& module : Modules())
-            if (module.schema)
-                if (auto made = db.ExecScript(module.schema); !made)
-                    return Fail(fmt::format("{} tables: {}", module.name, made.error().message));
+        if (auto made = MakeTables(db, postgres); !made) return Failure(made.error());
         for (const ServerModule& module : Modules())
             if (module.upgrade)
                 if (auto done = module.upgrade(db, settings); !done)
@@ -56,5 +88,8 @@ Result<std::unique_ptr<db::Connection>> OpenBackendDatabase(const std::string& p
         return true;
     });
     if (!ready) return Failure(ready.error());
+    if (postgres)
+        if (auto unlocked = db.Execute("SELECT pg_advisory_unlock(?1)", {kBootstrapLock}); !unlocked)
+            return Failure(unlocked.error());
     return std::move(*opened);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The backend's one database file: created with its parent directory when it
-// does not exist, every module's tables made sure of on each start, and the
-// demo catalogue seeded once, in the transaction that first creates them.
+// The backend's database (a SQLite file, created with its parent directory
+// when it does not exist, or a PostgreSQL database): migrated from an older
+// schema, every module's tables made sure of on each start, and the demo
+// catalogue seeded once, in the transaction that first creates them.
 
 #include <string>
 
@@ -10,4 +11,4 @@
 #include "server/db/Database.h"
 
 // Opens (creating and seeding if needed) and returns a connection.
-Result<std::unique_ptr<db::Connection>> OpenBackendDatabase(const std::string& path, const ServerSettings& settings);
+Result<std::unique_ptr<db::Connection>> OpenBackendDatabase(const std::string& target, const ServerSettings& settings);

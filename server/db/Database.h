@@ -1,17 +1,15 @@
 #pragma once
-// SQLite for the local backend: one connection per worker, prepared statements
-// cached per connection, parameters always bound (never spliced into SQL).
+// The backend's storage: one interface over two engines. A path names a
+// SQLite file (the embedded default); a postgresql:// URL names a PostgreSQL
+// database that several server processes may share.
 //
-// The connections of one Pool share a writer lock: a write transaction, and a
-// write statement outside one, takes it before SQLite's own write lock, so
-// writers of this process queue in order instead of each backing off with
-// sleeps in SQLite's busy handler. Another process (an admin command) still
-// meets the busy time-out.
+// SQL is written once, in the dialect both engines agree on: parameters as
+// ?1, ?2 ... (always bound, never spliced into the text), INSERT ... ON
+// CONFLICT, RETURNING for new ids. The PostgreSQL engine rewrites only the
+// parameter marks.
 //
-// Every call returns a Result; an SQLite error becomes a Failure whose message
-// names the operation and SQLite's reason, never the bound values.
-
-#include <sqlite3.h>
+// Every call returns a Result; an engine error becomes a Failure whose message
+// names the operation and the engine's reason, never the bound values.
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,12 +19,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "platform/Error.h"
-#include "server/db/WriterQueue.h"
 
 namespace db {
 
@@ -47,93 +43,86 @@ private:
     std::vector<Value> values_;
 };
 
+enum class Engine { Sqlite, Postgres };
+
+// Whether `target` is a PostgreSQL URL (postgresql:// or postgres://) rather
+// than a SQLite file path.
+bool IsPostgresUrl(std::string_view target);
+
+// Where the engines report what a log should show: a transaction run again
+// after a conflict (info), a lost connection or a retry given up (warning).
+using LogSink = std::function<void(bool warning, std::string_view line)>;
+
 class Connection {
 public:
-    // Opens (and with `create`, creates) the database file in WAL mode with a
-    // busy time-out and foreign keys on.
-    static Result<std::unique_ptr<Connection>> Open(const std::string& path, bool create);
-    ~Connection();
+    virtual ~Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    virtual Engine engine() const = 0;
+
     // Runs SQL without parameters (schema scripts, several statements).
-    Result<void> ExecScript(std::string_view sql);
+    virtual Result<void> ExecScript(std::string_view sql) = 0;
 
     // One statement with its parameters bound in order (?1, ?2, ...).
-    Result<void> Execute(std::string_view sql, std::initializer_list<Value> parameters = {});
+    virtual Result<void> Execute(std::string_view sql, std::initializer_list<Value> parameters = {}) = 0;
+    virtual Result<std::vector<Row>> QueryAll(std::string_view sql, std::initializer_list<Value> parameters = {}) = 0;
     Result<std::optional<Row>> QueryOne(std::string_view sql, std::initializer_list<Value> parameters = {});
-    Result<std::vector<Row>> QueryAll(std::string_view sql, std::initializer_list<Value> parameters = {});
 
     // Whether `table` has a column of that name (older databases lack the
     // columns added since).
-    Result<bool> HasColumn(std::string_view table, std::string_view column);
+    virtual Result<bool> HasColumn(std::string_view table, std::string_view column) = 0;
 
-    // Rows changed by the last INSERT, UPDATE or DELETE; rowid of the last INSERT.
-    std::int64_t Changes() const;
-    std::int64_t LastInsertId() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    virtual std::int64_t Changes() const = 0;
 
-    // Runs `body` inside BEGIN IMMEDIATE ... COMMIT: the write lock is taken
-    // up front (the pool's writer lock first), so a read-check-write inside
-    // it cannot race another writer. A failure of `body` (or of the commit)
-    // rolls everything back. Not to be nested, nor to wait for another of the
-    // pool's connections to write.
+    // Runs `body` as one serialisable write transaction: a read-check-write
+    // inside it cannot race another writer, in this process or another. A
+    // failure of `body` (or of the commit) rolls everything back. When the
+    // engine reports a conflict with a concurrent transaction, the whole
+    // body runs again, a bounded number of times, so `body` must keep its
+    // effects inside the database. Not to be nested.
     template <class T>
     Result<T> InTransaction(const std::function<Result<T>()>& body);
 
+    void SetLogSink(LogSink sink) { log_ = std::move(sink); }
+
+protected:
+    Connection() = default;
+    // Runs `attempt` inside a transaction, again after a conflict.
+    virtual Result<void> RunTransaction(const std::function<Result<void>()>& attempt) = 0;
+    void Log(bool warning, std::string_view line) const {
+        if (log_) log_(warning, line);
+    }
+
 private:
-    explicit Connection(sqlite3* handle) : handle_(handle) {}
-    Result<sqlite3_stmt*> Prepared(std::string_view sql);
-    Result<void> Bind(sqlite3_stmt* statement, std::initializer_list<Value> parameters);
-    Result<void> Begin();
-    Result<void> Commit();
-    void Rollback();
-
-    friend class Pool;
-    using WriterTurn = WriterQueue::Turn;
-    // The pool's writer lock for a write of this connection; an empty lock
-    // when there is none to take (no pool, or this connection holds it).
-    Result<WriterTurn> TakeWriterTurn();
-    // The same for one statement: only a write outside a transaction takes it.
-    Result<WriterTurn> TurnFor(sqlite3_stmt* statement);
-
-    sqlite3* handle_;
-    std::shared_ptr<WriterQueue> writer_;
-    bool holdsWriter_ = false;
-    // Found by the SQL text without copying it on every call.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
+    LogSink log_;
 };
 
 template <class T>
 Result<T> Connection::InTransaction(const std::function<Result<T>()>& body) {
-    auto turn = TakeWriterTurn();
-    if (!turn) return Failure(turn.error());
-    struct Holding {
-        bool& held;
-        bool before;
-        Holding(bool& h, bool now) : held(h), before(h) { held = held || now; }
-        ~Holding() { held = before; }
-    } holding(holdsWriter_, turn->held());
-    if (auto begun = Begin(); !begun) return Failure(begun.error());
-    Result<T> result = body();
-    if (!result) {
-        Rollback();
-        return result;
-    }
-    if (auto committed = Commit(); !committed) {
-        Rollback();
-        return Failure(committed.error());
-    }
-    return result;
+    std::optional<Result<T>> outcome;
+    Result<void> done = RunTransaction([&]() -> Result<void> {
+        outcome.reset();
+        outcome.emplace(body());
+        if (!*outcome) return Failure(outcome->error());
+        return {};
+    });
+    if (done) return std::move(*outcome);
+    if (outcome && !*outcome) return std::move(*outcome);
+    return Failure(done.error());
 }
 
-// A fixed set of connections shared by the server's worker threads.
+// Opens `target`: a PostgreSQL URL, or a SQLite file (created with `create`;
+// its parent directory must exist).
+Result<std::unique_ptr<Connection>> Open(const std::string& target, bool create);
+
+// A fixed set of connections shared by the server's worker threads. SQLite's
+// connections of one pool queue their writes in arrival order (see
+// WriterQueue); PostgreSQL's are re-established when the server dropped them.
 class Pool {
 public:
-    static Result<std::unique_ptr<Pool>> Open(const std::string& path, std::size_t size);
+    static Result<std::unique_ptr<Pool>> Open(const std::string& target, std::size_t size, LogSink log = {});
 
     class Lease {
     public:

@@ -114,7 +114,7 @@ Result<Reply> ZelvoraConversionAppend(ServerContext& ctx, const IntentCall& call
     std::int64_t now = ctx.now();
 
     auto started = db->InTransaction<bool>([&]() -> Result<bool> {
-        auto held = db->QueryOne("SELECT 1 FROM offer_starts WHERE user = ?1 AND provider = ?2 AND offer_id = ?3",
+        auto held = db->QueryOne("SELECT 1 FROM offer_starts WHERE account = ?1 AND provider = ?2 AND offer_id = ?3",
                                  {userRow, std::string(kZelvora), offerId});
         if (!held) return Failure(held.error());
         if (*held) return false;
@@ -122,7 +122,7 @@ Result<Reply> ZelvoraConversionAppend(ServerContext& ctx, const IntentCall& call
         // offer as not completed, and the history shows what was credited
         // or revoked, not what was begun.
         auto inserted = db->Execute(
-            "INSERT INTO offer_starts (user, provider, offer_id, gaid, started_at) VALUES (?1, ?2, ?3, ?4, ?5)",
+            "INSERT INTO offer_starts (account, provider, offer_id, gaid, started_at) VALUES (?1, ?2, ?3, ?4, ?5)",
             {userRow, std::string(kZelvora), offerId, gaid, now});
         if (!inserted) return Failure(inserted.error());
         return true;

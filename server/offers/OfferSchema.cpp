@@ -34,12 +34,12 @@ CREATE TABLE IF NOT EXISTS offer_catalogue (
     UNIQUE (provider, offer_id)
 );
 CREATE TABLE IF NOT EXISTS offer_starts (
-    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     provider TEXT NOT NULL,
     offer_id TEXT NOT NULL,
     gaid TEXT NOT NULL,
     started_at INTEGER NOT NULL,
-    PRIMARY KEY (user, provider, offer_id)
+    PRIMARY KEY (account, provider, offer_id)
 );
 CREATE TABLE IF NOT EXISTS generated_offers (
     id INTEGER PRIMARY KEY CHECK (id = 1),

@@ -34,7 +34,7 @@ Result<Reply> UseActualPromoCode(ServerContext& ctx, const IntentCall& call) {
         // The redemption row is the once-per-account guard; the write lock
         // of the transaction keeps two redemptions from both passing it.
         auto redeemed = db->Execute(
-            "INSERT OR IGNORE INTO promo_redemptions (promo, user, coins, gaid, ip, used_at) "
+            "INSERT OR IGNORE INTO promo_redemptions (promo, account, coins, gaid, ip, used_at) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
             {promoRow, user.row, coins, gaid, ip, ctx.now()});
         if (!redeemed) return Failure(redeemed.error());

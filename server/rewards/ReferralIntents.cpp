@@ -29,7 +29,7 @@ Result<Reply> CreateReferralCode(ServerContext& ctx, const IntentCall& call) {
     if (!IsCode(code, kReferralCodeMaxLength)) return Refuse(ctx, call, "malformed code");
     auto db = ctx.pool.Acquire();
     auto word = db->InTransaction<const char*>([&]() -> Result<const char*> {
-        auto own = db->QueryOne("SELECT 1 FROM referral_codes WHERE user = ?1", {user.row});
+        auto own = db->QueryOne("SELECT 1 FROM referral_codes WHERE account = ?1", {user.row});
         if (!own) return Failure(own.error());
         if (*own) return words::kAlreadyReferralPartner;
         // Codes match without regard to case, so "ABC" and "abc" cannot
@@ -37,7 +37,7 @@ Result<Reply> CreateReferralCode(ServerContext& ctx, const IntentCall& call) {
         auto taken = db->QueryOne("SELECT 1 FROM referral_codes WHERE code = ?1", {code});
         if (!taken) return Failure(taken.error());
         if (*taken) return words::kCodeAlreadyExists;
-        auto added = db->Execute("INSERT INTO referral_codes (code, user, created_at) VALUES (?1, ?2, ?3)",
+        auto added = db->Execute("INSERT INTO referral_codes (code, account, created_at) VALUES (?1, ?2, ?3)",
                                  {code, user.row, ctx.now()});
         if (!added) return Failure(added.error());
         auto flagged = db->Execute("UPDATE users SET is_referral_partner = 1 WHERE id = ?1", {user.row});
@@ -51,7 +51,7 @@ Result<Reply> CreateReferralCode(ServerContext& ctx, const IntentCall& call) {
 Result<Reply> ReferralDashboard(ServerContext& ctx, const IntentCall& call) {
     const accounts::User& user = *call.user;
     auto db = ctx.pool.Acquire();
-    auto code = db->QueryOne("SELECT code FROM referral_codes WHERE user = ?1", {user.row});
+    auto code = db->QueryOne("SELECT code FROM referral_codes WHERE account = ?1", {user.row});
     if (!code) return Failure(code.error());
     // The dashboard reads `data` whatever the word; a non-partner gets empty
     // figures rather than a text it cannot read.
@@ -73,10 +73,10 @@ Result<Reply> UsePromoCode(ServerContext& ctx, const IntentCall& call) {
 
     auto db = ctx.pool.Acquire();
     auto reply = db->InTransaction<Reply>([&]() -> Result<Reply> {
-        auto used = db->QueryOne("SELECT 1 FROM referral_uses WHERE user = ?1", {user.row});
+        auto used = db->QueryOne("SELECT 1 FROM referral_uses WHERE account = ?1", {user.row});
         if (!used) return Failure(used.error());
         if (*used) return Reply::Word(words::kCodeAlreadyUsed);
-        auto owner = db->QueryOne("SELECT user, code FROM referral_codes WHERE code = ?1", {code});
+        auto owner = db->QueryOne("SELECT account, code FROM referral_codes WHERE code = ?1", {code});
         if (!owner) return Failure(owner.error());
         if (!*owner) return Reply::Word(words::kCodeNotExist);
         std::int64_t referrer = (*owner)->Int(0);
@@ -89,7 +89,7 @@ Result<Reply> UsePromoCode(ServerContext& ctx, const IntentCall& call) {
         std::int64_t coins = ReferralCoins(*economy);
         std::int64_t cents = std::max<std::int64_t>(economy->coinsPerReferral, 0);
         auto recorded = db->Execute(
-            "INSERT INTO referral_uses (user, referrer, code, gaid, ip, referrer_cents, user_coins, referrer_coins, "
+            "INSERT INTO referral_uses (account, referrer, code, gaid, ip, referrer_cents, user_coins, referrer_coins, "
             "used_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, ?8)",
             {user.row, referrer, (*owner)->Text(1), gaid, ip, cents, coins, ctx.now()});
         if (!recorded) return Failure(recorded.error());

@@ -9,7 +9,7 @@ namespace rewards {
 
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS welcome_rewards (
-    user INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
     claimed_at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS chest_prizes (
@@ -25,11 +25,11 @@ CREATE TABLE IF NOT EXISTS chest_prizes (
 CREATE INDEX IF NOT EXISTS chest_prizes_by_type ON chest_prizes(chest_type, ord);
 CREATE TABLE IF NOT EXISTS referral_codes (
     code TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
-    user INTEGER NOT NULL UNIQUE REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER NOT NULL UNIQUE REFERENCES users(id) ON DELETE CASCADE,
     created_at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS referral_uses (
-    user INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
     referrer INTEGER REFERENCES users(id) ON DELETE SET NULL,
     code TEXT NOT NULL,
     gaid TEXT NOT NULL,
@@ -47,12 +47,12 @@ CREATE TABLE IF NOT EXISTS promo_codes (
 );
 CREATE TABLE IF NOT EXISTS promo_redemptions (
     promo INTEGER NOT NULL REFERENCES promo_codes(id) ON DELETE CASCADE,
-    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     coins INTEGER NOT NULL,
     gaid TEXT NOT NULL,
     ip TEXT NOT NULL,
     used_at INTEGER NOT NULL,
-    PRIMARY KEY (promo, user)
+    PRIMARY KEY (promo, account)
 );
 )sql";
 

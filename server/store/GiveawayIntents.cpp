@@ -40,8 +40,8 @@ Result<void> DrawWinner(db::Connection& db, std::int64_t giveaway) {
             auto pick = RandomBelow(static_cast<std::uint64_t>(entrants));
             if (!pick) return Failure(pick.error());
             auto row = db.QueryOne(
-                "SELECT u.first_name, u.last_name FROM giveaway_entries e JOIN users u ON u.id = e.user "
-                "WHERE e.giveaway = ?1 ORDER BY e.created_at, e.user LIMIT 1 OFFSET ?2",
+                "SELECT u.first_name, u.last_name FROM giveaway_entries e JOIN users u ON u.id = e.account "
+                "WHERE e.giveaway = ?1 ORDER BY e.created_at, e.account LIMIT 1 OFFSET ?2",
                 {giveaway, static_cast<std::int64_t>(*pick)});
             if (!row) return Failure(row.error());
             if (*row) winner = WinnerName((*row)->Text(0), (*row)->Text(1));
@@ -110,7 +110,7 @@ Result<Reply> EnterGiveaway(ServerContext& ctx, const IntentCall& call) {
         if (g.Int(3) > now) return kUnavailable;
         if (g.Int(4) <= now) return kEnded;
         auto entered =
-            db->QueryOne("SELECT 1 FROM giveaway_entries WHERE giveaway = ?1 AND user = ?2", {giveawayId, user.row});
+            db->QueryOne("SELECT 1 FROM giveaway_entries WHERE giveaway = ?1 AND account = ?2", {giveawayId, user.row});
         if (!entered) return Failure(entered.error());
         if (*entered) return kAlreadyEntered;
 
@@ -122,7 +122,7 @@ Result<Reply> EnterGiveaway(ServerContext& ctx, const IntentCall& call) {
         auto debited = ledger::Debit(*db, user.row, g.Int(2), std::move(entry));
         if (!debited) return Failure(debited.error());
         if (!*debited) return Words::kInsufficientFunds;
-        auto added = db->Execute("INSERT INTO giveaway_entries (giveaway, user, created_at) VALUES (?1, ?2, ?3)",
+        auto added = db->Execute("INSERT INTO giveaway_entries (giveaway, account, created_at) VALUES (?1, ?2, ?3)",
                                  {giveawayId, user.row, now});
         if (!added) return Failure(added.error());
         auto counted = db->Execute("UPDATE giveaways SET participants = participants + 1 WHERE id = ?1", {giveawayId});

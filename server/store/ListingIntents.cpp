@@ -121,7 +121,7 @@ Result<Reply> Purchase(ServerContext& ctx, const IntentCall& call) {
         if (!debited) return Failure(debited.error());
         if (!*debited) return Outcome{Words::kInsufficientFunds, {}};
         auto ordered = db->Execute(
-            "INSERT INTO purchases (user, kind, listing, name, email, locale, coins, usd_cents, prize, "
+            "INSERT INTO purchases (account, kind, listing, name, email, locale, coins, usd_cents, prize, "
             "transaction_id, created_at) VALUES (?1, 'listing', ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
             {user.row, static_cast<std::int64_t>(*id), prize.empty() ? name : name + ": " + prize, email, locale, *cost,
              l.Int(3), prize, txId, now});

@@ -37,7 +37,7 @@ std::string Dollars(std::int64_t cents) {
 Result<Reply> GetPurchases(ServerContext& ctx, const IntentCall& call) {
     auto db = ctx.pool.Acquire();
     auto rows = db->QueryAll(
-        "SELECT id, transaction_id, name, created_at, status, delivery_date FROM purchases WHERE user = ?1 "
+        "SELECT id, transaction_id, name, created_at, status, delivery_date FROM purchases WHERE account = ?1 "
         "ORDER BY id DESC LIMIT ?2",
         {call.user->row, kOrdersListed});
     if (!rows) return Failure(rows.error());
@@ -78,7 +78,7 @@ Result<Reply> PaypalWithdraw(ServerContext& ctx, const IntentCall& call) {
         if (!debited) return Failure(debited.error());
         if (!*debited) return Words::kInsufficientFunds;
         auto ordered = db->Execute(
-            "INSERT INTO purchases (user, kind, name, email, locale, coins, usd_cents, transaction_id, created_at) "
+            "INSERT INTO purchases (account, kind, name, email, locale, coins, usd_cents, transaction_id, created_at) "
             "VALUES (?1, 'paypal', ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
             {user.row, "PayPal withdrawal: " + Dollars(cents), email, locale, coins, cents, transactionId, now});
         if (!ordered) return Failure(ordered.error());

@@ -23,7 +23,7 @@ CREATE TABLE IF NOT EXISTS store_listings (
 CREATE INDEX IF NOT EXISTS store_listings_by_type ON store_listings(type, position, id);
 CREATE TABLE IF NOT EXISTS purchases (
     id INTEGER PRIMARY KEY,
-    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     kind TEXT NOT NULL CHECK (kind IN ('listing', 'paypal')),
     listing INTEGER REFERENCES store_listings(id) ON DELETE SET NULL,
     name TEXT NOT NULL,
@@ -37,7 +37,7 @@ CREATE TABLE IF NOT EXISTS purchases (
     delivery_date TEXT NOT NULL DEFAULT '',
     created_at INTEGER NOT NULL
 );
-CREATE INDEX IF NOT EXISTS purchases_by_user ON purchases(user, id);
+CREATE INDEX IF NOT EXISTS purchases_by_user ON purchases(account, id);
 CREATE TABLE IF NOT EXISTS giveaways (
     id INTEGER PRIMARY KEY,
     code TEXT NOT NULL UNIQUE,
@@ -51,11 +51,11 @@ CREATE TABLE IF NOT EXISTS giveaways (
 );
 CREATE TABLE IF NOT EXISTS giveaway_entries (
     giveaway INTEGER NOT NULL REFERENCES giveaways(id) ON DELETE CASCADE,
-    user INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    account INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     created_at INTEGER NOT NULL,
-    PRIMARY KEY (giveaway, user)
+    PRIMARY KEY (giveaway, account)
 );
-CREATE INDEX IF NOT EXISTS giveaway_entries_by_user ON giveaway_entries(user);
+CREATE INDEX IF NOT EXISTS giveaway_entries_by_user ON giveaway_entries(account);
 )sql";
 
 }  // namespace store

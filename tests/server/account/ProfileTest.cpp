@@ -151,7 +151,7 @@ TEST_F(ProfileTest, DeletionNeedsThePasswordAndRemovesEverything) {
     ASSERT_TRUE(gone);
     EXPECT_FALSE(*gone);
     for (const char* sql :
-         {"SELECT COUNT(*) FROM sessions WHERE user = ?1", "SELECT COUNT(*) FROM transactions WHERE user = ?1"}) {
+         {"SELECT COUNT(*) FROM sessions WHERE account = ?1", "SELECT COUNT(*) FROM transactions WHERE account = ?1"}) {
         auto count = Db().QueryOne(sql, {annRow});
         ASSERT_TRUE(count && *count);
         EXPECT_EQ((*count)->Int(0), 0) << sql;

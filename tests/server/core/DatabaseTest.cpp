@@ -62,7 +62,7 @@ TEST(BackendDatabase, AFileThatIsNotADatabaseIsAFailureNotACrash) {
 
 TEST(Database, ParametersAreBoundNeverSpliced) {
     TempDir dir;
-    auto db = db::Connection::Open(dir.path + "/t.db", true);
+    auto db = db::Open(dir.path + "/t.db", true);
     ASSERT_TRUE(db);
     ASSERT_TRUE((*db)->ExecScript("CREATE TABLE t (v TEXT)"));
     const std::string hostile = "x'); DROP TABLE t; --";

@@ -54,7 +54,7 @@ protected:
     }
 
     std::int64_t Starts(const Account& account) {
-        auto row = Db().QueryOne("SELECT count(*) FROM offer_starts WHERE user = ?1", {UserOf(account).row});
+        auto row = Db().QueryOne("SELECT count(*) FROM offer_starts WHERE account = ?1", {UserOf(account).row});
         EXPECT_TRUE(row && *row);
         return row && *row ? (*row)->Int(0) : -1;
     }

@@ -162,7 +162,7 @@ TEST_F(ReferralTest, TheDeviceValuesAreKeptWithTheUse) {
     Account bob = Register();
     ASSERT_EQ(Create(ann, "AnnCode").r.code, "codeCreationSuccess");
     ASSERT_EQ(Apply(bob, "AnnCode").r.code, "codeUsedSuccess");
-    auto row = Db().QueryOne("SELECT gaid, ip, referrer FROM referral_uses WHERE user = ?1", {UserOf(bob).row});
+    auto row = Db().QueryOne("SELECT gaid, ip, referrer FROM referral_uses WHERE account = ?1", {UserOf(bob).row});
     ASSERT_TRUE(row && *row);
     EXPECT_EQ((*row)->Text(0), kGaid);
     EXPECT_EQ((*row)->Text(1), kIp);

@@ -69,7 +69,7 @@ TEST_F(GiveawaysTest, AnEntryTakesTheFeeOnceAndMatchesTheClientsOwnRecord) {
     // from showing the entry twice.
     auto tx = Db().QueryOne(
         "SELECT name, provider, transaction_id, offer_id, payout, status FROM transactions "
-        "WHERE user = ?1 ORDER BY id DESC LIMIT 1",
+        "WHERE account = ?1 ORDER BY id DESC LIMIT 1",
         {user.row});
     ASSERT_TRUE(tx && *tx);
     EXPECT_EQ((*tx)->Text(0), "GWY: " + utf16::Prefix(g.name, 20) + "...");

@@ -73,7 +73,7 @@ TEST_F(ListingsTest, APurchaseTakesTheCostRecordsTheOrderAndShowsItInTheDeliveri
     EXPECT_EQ(Count("SELECT COUNT(*) FROM transactions"), before + 1);
     auto tx = Db().QueryOne(
         "SELECT name, provider, offer_id, payout, status, transaction_id FROM transactions "
-        "WHERE user = ?1 ORDER BY id DESC LIMIT 1",
+        "WHERE account = ?1 ORDER BY id DESC LIMIT 1",
         {user.row});
     ASSERT_TRUE(tx && *tx);
     EXPECT_EQ((*tx)->Text(0), listing.name);
@@ -81,7 +81,7 @@ TEST_F(ListingsTest, APurchaseTakesTheCostRecordsTheOrderAndShowsItInTheDeliveri
     EXPECT_EQ((*tx)->Text(2), listing.textId);
     EXPECT_EQ((*tx)->Int(3), -cost);
     EXPECT_EQ((*tx)->Text(4), "1");
-    auto order = Db().QueryOne("SELECT email, locale, coins, listing FROM purchases WHERE user = ?1", {user.row});
+    auto order = Db().QueryOne("SELECT email, locale, coins, listing FROM purchases WHERE account = ?1", {user.row});
     ASSERT_TRUE(order && *order);
     EXPECT_EQ((*order)->Text(0), ann.email);
     EXPECT_EQ((*order)->Text(1), "United States_US");
@@ -206,8 +206,8 @@ TEST_F(ListingsTest, ConcurrentPurchasesNeverOverspend) {
     auto answers = SendAtOnce(Intents::Id::Purchase, arguments, 20);
     EXPECT_EQ(answers, (std::map<std::string, int>{{"successPurchase", 5}, {"insufficientFunds", 15}}));
     EXPECT_EQ(UserOf(ann).coins, 0);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM transactions WHERE user = ?1 AND payout < 0", {user.row}), 5);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM purchases WHERE user = ?1", {user.row}), 5);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM transactions WHERE account = ?1 AND payout < 0", {user.row}), 5);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM purchases WHERE account = ?1", {user.row}), 5);
     // The balance column refuses to go negative on its own as well.
     EXPECT_FALSE(Db().Execute("UPDATE users SET coins = coins - 1 WHERE id = ?1", {user.row}));
 }

@@ -26,12 +26,12 @@ TEST_F(OrdersTest, AWithdrawalPaysOutTheWholeBalanceAsAnOrder) {
     EXPECT_EQ(user.coins, 0);
     EXPECT_EQ(user.coinsSpent, 750);
     auto tx =
-        Db().QueryOne("SELECT payout, provider FROM transactions WHERE user = ?1 ORDER BY id DESC LIMIT 1", {user.row});
+        Db().QueryOne("SELECT payout, provider FROM transactions WHERE account = ?1 ORDER BY id DESC LIMIT 1", {user.row});
     ASSERT_TRUE(tx && *tx);
     EXPECT_EQ((*tx)->Int(0), -750);
     EXPECT_EQ((*tx)->Text(1), "PayPal");
     auto order =
-        Db().QueryOne("SELECT kind, email, locale, coins, usd_cents FROM purchases WHERE user = ?1", {user.row});
+        Db().QueryOne("SELECT kind, email, locale, coins, usd_cents FROM purchases WHERE account = ?1", {user.row});
     ASSERT_TRUE(order && *order);
     EXPECT_EQ((*order)->Text(0), "paypal");
     EXPECT_EQ((*order)->Text(1), "ann.pays@example.org");

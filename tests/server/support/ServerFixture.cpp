@@ -183,7 +183,7 @@ accounts::User ServerFixture::UserOf(const Account& account) {
 
 db::Connection& ServerFixture::Db() {
     if (!db_) {
-        auto opened = db::Connection::Open(settings.db, false);
+        auto opened = db::Open(settings.db, false);
         if (!opened) {
             ADD_FAILURE() << opened.error().message;
             std::abort();
