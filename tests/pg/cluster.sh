@@ -78,7 +78,7 @@ start_cluster() {
   # A cluster for one run: durability buys nothing here.
   if ! as_owner "$bin/pg_ctl" start -D "$data" -l "$log" -w -t 60 -o "-c listen_addresses='' \
     -c unix_socket_directories='$root' -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
-    -c max_connections=300" >/dev/null 2>&1; then
+    -c max_connections=1000" >/dev/null 2>&1; then
     [ -f "$log" ] && tail -n 20 "$log" >&2
     stop_cluster
     fail "the cluster did not start"

@@ -7,10 +7,10 @@ LOAD=$2
 source "$(dirname "$0")/several_servers.bash"
 SECONDS_OF_LOAD=6
 start_servers 3
-"$LOAD" --port "${PORTS[0]}" --purchase google-play-5 --db "$DB" --connections 8 --seconds "$SECONDS_OF_LOAD" \
+"$LOAD" --port "${PORTS[0]}" --purchase google-play-5 --db "$DB" --connections 8 --accounts 8 --seconds "$SECONDS_OF_LOAD" \
   >"$WORK/victim.load" 2>&1 &
 victim_load=$!
-"$LOAD" --port "${PORTS[1]}" --port "${PORTS[2]}" --purchase google-play-5 --db "$DB" --connections 16 \
+"$LOAD" --port "${PORTS[1]}" --port "${PORTS[2]}" --purchase google-play-5 --db "$DB" --connections 16 --accounts 16 \
   --seconds "$SECONDS_OF_LOAD" >"$WORK/purchases.load" 2>&1 &
 purchases=$!
 "$LOAD" --port "${PORTS[1]}" --port "${PORTS[2]}" --connections 8 --seconds "$SECONDS_OF_LOAD" \
@@ -36,11 +36,11 @@ grep -q '^Purchase: .* [1-9][0-9]* requests' "$WORK/victim.load" ||
 negative=$(sql 'SELECT COUNT(*) FROM users WHERE coins < 0')
 [ "$negative" = 0 ] || fail "$negative balances below zero"
 unbalanced=$(sql "SELECT u.id || ': ' || u.coins || ' against ' || COALESCE((SELECT SUM(t.payout) FROM transactions t
-  WHERE t.\"user\" = u.id AND t.status = '1'), 0) FROM users u WHERE u.coins <> COALESCE((SELECT SUM(t.payout)
-  FROM transactions t WHERE t.\"user\" = u.id AND t.status = '1'), 0)")
+  WHERE t.account = u.id AND t.status = '1'), 0) FROM users u WHERE u.coins <> COALESCE((SELECT SUM(t.payout)
+  FROM transactions t WHERE t.account = u.id AND t.status = '1'), 0)")
 [ -z "$unbalanced" ] || fail "balances that are not the sum of their history: $unbalanced"
 orphans=$(sql "SELECT COUNT(*) FROM purchases p WHERE NOT EXISTS (SELECT 1 FROM transactions t
-  WHERE t.\"user\" = p.\"user\" AND t.transaction_id = p.transaction_id AND t.payout = -p.coins)")
+  WHERE t.account = p.account AND t.transaction_id = p.transaction_id AND t.payout = -p.coins)")
 [ "$orphans" = 0 ] || fail "$orphans orders without their debit"
 orders=$(sql 'SELECT COUNT(*) FROM purchases')
 echo "database whole after the kill: $orders orders, every balance the sum of its history"

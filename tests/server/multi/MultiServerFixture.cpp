@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,9 @@ std::string SettingsText(const ServerSettings& s) {
     t += "signing_key = " + Quoted(s.signing_key) + "\n";
     t += "admin_access_code = " + Quoted(s.admin_access_code) + "\n";
     t += "password_iterations = " + std::to_string(s.password_iterations) + "\n";
+    // A few workers are contention enough, and each holds a database
+    // connection of the run's cluster.
+    t += "workers = 4\n";
     t += "[providers]\n";
     const ServerSettings::Providers& p = s.providers;
     for (const auto& [key, value] : std::vector<std::pair<const char*, const std::string*>>{
@@ -56,9 +60,13 @@ void MultiServerFixture::TearDown() {
     if (!processes) return;
     for (std::size_t i = 0; i < processes->size(); ++i) {
         auto stopped = processes->Stop(i);
-        if (stopped && *stopped != 0)
-            ADD_FAILURE() << "server " << i << " exited with status " << *stopped << "\n" << processes->LogTail(i);
+        if (stopped && *stopped != 0) ADD_FAILURE() << "server " << i << " exited with status " << *stopped;
     }
+    // What the servers said (complete once they have stopped) is the first
+    // thing a failure needs.
+    if (HasFailure())
+        for (std::size_t i = 0; i < processes->size(); ++i)
+            std::fprintf(stderr, "server process %zu, last lines:\n%s", i, processes->LogTail(i).c_str());
     processes.reset();
 }
 

@@ -27,7 +27,7 @@ public:
                                             int times) const;
 
     // What the processes are given with --db.
-    std::string Database() const { return settings.db; }
+    std::string Database() const { return DatabaseOf(settings); }
 
     using ServerFixture::Db;
     using ServerFixture::GiveCoins;

@@ -64,8 +64,8 @@ TEST_F(MultiServerTest, PurchasesNeverOverspend) {
     EXPECT_EQ(SpreadAtOnce(Intents::Id::Purchase, arguments, 20), (Codes{{"successPurchase", 5}, {"insufficientFunds", 15}}));
     const std::int64_t row = UserOf(ann).row;
     EXPECT_EQ(UserOf(ann).coins, 0);
-    EXPECT_EQ(CountOf(*this, "SELECT COUNT(*) FROM transactions WHERE user = ?1 AND payout < 0", {row}), 5);
-    EXPECT_EQ(CountOf(*this, "SELECT COUNT(*) FROM purchases WHERE user = ?1", {row}), 5);
+    EXPECT_EQ(CountOf(*this, "SELECT COUNT(*) FROM transactions WHERE account = ?1 AND payout < 0", {row}), 5);
+    EXPECT_EQ(CountOf(*this, "SELECT COUNT(*) FROM purchases WHERE account = ?1", {row}), 5);
 }
 
 TEST_F(MultiServerTest, OneChestOpenedFiveTimesPaysOnePrize) {
@@ -127,8 +127,8 @@ const OnceOnlyCase kOnceOnly[] = {
      6, Codes{{"codeUsedSuccess", 1}, {"codeAlreadyUsed", 5}},
      [](MultiServerFixture& f, const Account& a) {
          EXPECT_EQ(History(f, a).size(), 1u);
-         EXPECT_EQ(CountOf(f, "SELECT COUNT(*) FROM referral_uses WHERE user = ?1", {f.UserOf(a).row}), 1);
-         auto referrer = f.Db().QueryOne("SELECT COUNT(*) FROM transactions t JOIN users u ON u.id = t.user "
+         EXPECT_EQ(CountOf(f, "SELECT COUNT(*) FROM referral_uses WHERE account = ?1", {f.UserOf(a).row}), 1);
+         auto referrer = f.Db().QueryOne("SELECT COUNT(*) FROM transactions t JOIN users u ON u.id = t.account "
                                          "WHERE u.email = 'partner@example.org'");
          ASSERT_TRUE(referrer && *referrer);
          EXPECT_EQ((*referrer)->Int(0), 1) << "the partner is paid once";
@@ -139,7 +139,7 @@ const OnceOnlyCase kOnceOnly[] = {
      },
      8, Codes{{"successConversionAppend", 1}, {"conversionAppendExists", 7}},
      [](MultiServerFixture& f, const Account& a) {
-         EXPECT_EQ(CountOf(f, "SELECT COUNT(*) FROM offer_starts WHERE user = ?1", {f.UserOf(a).row}), 1);
+         EXPECT_EQ(CountOf(f, "SELECT COUNT(*) FROM offer_starts WHERE account = ?1", {f.UserOf(a).row}), 1);
      }},
     {"GiveawayEntry", Intents::Id::EnterGiveaway,
      [](MultiServerFixture& f, const Account& a) {
@@ -151,7 +151,7 @@ const OnceOnlyCase kOnceOnly[] = {
      [](MultiServerFixture& f, const Account& a) {
          StoreClass::Giveaway g = FirstOpenGiveaway(f);
          EXPECT_EQ(f.UserOf(a).coins, 5 * static_cast<std::int64_t>(g.entryFee));
-         EXPECT_EQ(CountOf(f, "SELECT COUNT(*) FROM giveaway_entries WHERE user = ?1", {f.UserOf(a).row}), 1);
+         EXPECT_EQ(CountOf(f, "SELECT COUNT(*) FROM giveaway_entries WHERE account = ?1", {f.UserOf(a).row}), 1);
      }},
 };
 
