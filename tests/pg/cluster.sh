@@ -28,10 +28,11 @@ bindir() {
   echo "$dir"
 }
 
-# as_owner CMD...: runs a server binary as the cluster's owner.
+# as_owner CMD...: runs a server binary as the cluster's owner (from /: the
+# current directory may be closed to the postgres user).
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then
-    runuser -u postgres -- "$@"
+    (cd / && runuser -u postgres -- "$@")
   else
     "$@"
   fi
@@ -75,7 +76,8 @@ start_cluster() {
     stop_cluster
     fail "initdb failed"
   fi
-  # A cluster for one run: durability buys nothing here.
+  # A cluster for one run: durability buys nothing here. Every server process
+  # of the parallel test run holds a connection per worker.
   if ! as_owner "$bin/pg_ctl" start -D "$data" -l "$log" -w -t 60 -o "-c listen_addresses='' \
     -c unix_socket_directories='$root' -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
     -c max_connections=1000" >/dev/null 2>&1; then
