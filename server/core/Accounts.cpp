@@ -1,6 +1,7 @@
 #include "server/core/Accounts.h"
 
 #include "platform/crypto/Digest.h"
+#include "platform/text/Utf16.h"
 #include "server/core/PasswordHash.h"
 #include "server/core/Random.h"
 
@@ -122,11 +123,21 @@ Result<std::optional<User>> FindByRow(db::Connection& db, std::int64_t row) {
     static const std::string sql = UserSelect("WHERE id = ?1");
     return FindWhere(db, sql, row);
 }
+namespace {
+// Every stored text is UTF-8 without NUL (PostgreSQL holds no other), so a
+// key that is not names no account, and is never sent to the database.
+bool CanBeStored(std::string_view text) {
+    return text.find('\0') == std::string_view::npos && utf16::ReplaceInvalid(text) == text;
+}
+}  // namespace
+
 Result<std::optional<User>> FindByUserId(db::Connection& db, std::string_view userId) {
+    if (!CanBeStored(userId)) return std::optional<User>();
     static const std::string sql = UserSelect("WHERE user_id = ?1");
     return FindWhere(db, sql, std::string(userId));
 }
 Result<std::optional<User>> FindByEmail(db::Connection& db, std::string_view email) {
+    if (!CanBeStored(email)) return std::optional<User>();
     static const std::string sql = UserSelect("WHERE email = ?1");
     return FindWhere(db, sql, std::string(email));
 }

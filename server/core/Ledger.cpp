@@ -87,7 +87,7 @@ Result<TakenBack> TakeBack(db::Connection& db, std::int64_t userRow, std::int64_
 Result<std::vector<Stored>> ForUser(db::Connection& db, std::int64_t userRow, std::int64_t limit) {
     auto rows = db.QueryAll(
         "SELECT id, name, provider, transaction_id, offer_id, payout, status, date FROM "
-        "(SELECT * FROM transactions WHERE account = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id",
+        "(SELECT * FROM transactions WHERE account = ?1 ORDER BY id DESC LIMIT ?2) AS recent ORDER BY id",
         {userRow, limit});
     if (!rows) return Failure(rows.error());
     std::vector<Stored> out;

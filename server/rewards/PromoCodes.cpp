@@ -34,8 +34,8 @@ Result<Reply> UseActualPromoCode(ServerContext& ctx, const IntentCall& call) {
         // The redemption row is the once-per-account guard; the write lock
         // of the transaction keeps two redemptions from both passing it.
         auto redeemed = db->Execute(
-            "INSERT OR IGNORE INTO promo_redemptions (promo, account, coins, gaid, ip, used_at) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+            "INSERT INTO promo_redemptions (promo, account, coins, gaid, ip, used_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING",
             {promoRow, user.row, coins, gaid, ip, ctx.now()});
         if (!redeemed) return Failure(redeemed.error());
         if (db->Changes() == 0) return Reply::Word(words::kCodeAlreadyUsed);

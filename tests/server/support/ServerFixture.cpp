@@ -39,7 +39,8 @@ ServerFixture::ServerFixture(ServerSettings s) : settings(std::move(s)), sv(sett
     std::string pattern = (std::filesystem::temp_directory_path() / "qm-server-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     directory = pattern;
-    settings.db = directory + "/backend.db";
+    database = std::make_unique<TestDatabase>(directory);
+    settings.db = database->target();
     auto created = BackendServer::Create(settings, log);
     if (!created) {
         ADD_FAILURE() << "server: " << created.error().message;

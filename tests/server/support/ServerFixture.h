@@ -23,6 +23,7 @@
 #include "server/BackendServer.h"
 #include "server/ServerLog.h"
 #include "server/core/Accounts.h"
+#include "server/support/TestDatabase.h"
 #include "support/FakePlatform.h"
 
 // The values every server test runs with (the client's test signing key).
@@ -97,6 +98,8 @@ protected:
     ServerSettings settings;
     StringValidator sv;
     std::string directory;
+    // Outlives the server, whose connections go before its schema does.
+    std::unique_ptr<TestDatabase> database;
     ServerLog log{true, true};
     std::unique_ptr<BackendServer> server;
 
