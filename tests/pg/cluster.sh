@@ -3,17 +3,21 @@
 #   cluster.sh start STATE_DIR   initdb a cluster in a fresh temporary directory, start it on a Unix
 #                                socket only, create the database "quillmark" and write its libpq URL
 #                                to STATE_DIR/url (and the data directory to STATE_DIR/datadir)
+#   cluster.sh start STATE_DIR durable
+#                                the same with PostgreSQL's own durability (fsync, a flush per
+#                                commit): for load figures, not for the tests
 #   cluster.sh stop STATE_DIR    stop that cluster and remove its directory; nothing running is fine
 # PostgreSQL refuses to run as root: as root the cluster belongs to the "postgres" system user.
 set -euo pipefail
 
 usage() {
-  echo "usage: cluster.sh start|stop STATE_DIR" >&2
+  echo "usage: cluster.sh start STATE_DIR [durable] | cluster.sh stop STATE_DIR" >&2
   exit 2
 }
-[ $# -eq 2 ] || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$1" = start ] && [ "$3" = durable ]; } || usage
 command=$1
 state=$2
+durable=${3:-}
 
 fail() {
   echo "cluster.sh: $*" >&2
@@ -78,9 +82,10 @@ start_cluster() {
   fi
   # A cluster for one run: durability buys nothing here. Every server process
   # of the parallel test run holds a connection per worker.
+  local fast="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  [ "$durable" = durable ] && fast=""
   if ! as_owner "$bin/pg_ctl" start -D "$data" -l "$log" -w -t 60 -o "-c listen_addresses='' \
-    -c unix_socket_directories='$root' -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
-    -c max_connections=1000" >/dev/null 2>&1; then
+    -c unix_socket_directories='$root' $fast -c max_connections=1000" >/dev/null 2>&1; then
     [ -f "$log" ] && tail -n 20 "$log" >&2
     stop_cluster
     fail "the cluster did not start"

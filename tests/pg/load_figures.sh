@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The load figures of the README's "Several servers on one database": CheckUpdates and Purchase
 # throughput with one and three quillmark-server processes on PostgreSQL, against one process on
-# SQLite. Runs the release build against a throw-away cluster of its own (cluster.sh).
+# SQLite. Runs the release build against throw-away clusters of its own (cluster.sh): the tests'
+# (no fsync) and one with PostgreSQL's own durability.
 #   tests/pg/load_figures.sh [BUILD_DIR] [SECONDS]    (default build/release, 5 s a load)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/../.."
@@ -25,8 +26,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-bash tests/pg/cluster.sh start "$work/pg"
-admin_url=$(cat "$work/pg/url")
 
 # start COUNT DB: COUNT servers on DB; sets ports.
 ports=()
@@ -49,7 +48,8 @@ start() {
   done
 }
 
-# measure NAME COUNT DB: both loads against COUNT servers on a fresh DB.
+# measure NAME COUNT DB: the loads against COUNT servers on a fresh DB: update checks, purchases
+# by 50 accounts, purchases by one account (every transaction on the same balance row).
 measure() {
   local name=$1 count=$2 db=$3
   start "$count" "$db"
@@ -60,11 +60,17 @@ measure() {
   stop_servers
 }
 
+admin_url=
 pg_database() {
   psql -X -q -v ON_ERROR_STOP=1 "$admin_url" -c "CREATE DATABASE $1" >/dev/null
   echo "$admin_url" | sed "s#^postgresql:///[^?]*#postgresql:///$1#"
 }
 
 measure "SQLite, 1 process" 1 "$work/load.db"
-measure "PostgreSQL, 1 process" 1 "$(pg_database load_one)"
-measure "PostgreSQL, 3 processes" 3 "$(pg_database load_three)"
+for mode in fast durable; do
+  if [ "$mode" = fast ]; then bash tests/pg/cluster.sh start "$work/pg"; else bash tests/pg/cluster.sh start "$work/pg" durable; fi
+  admin_url=$(cat "$work/pg/url")
+  measure "PostgreSQL ($mode), 1 process" 1 "$(pg_database load_one)"
+  measure "PostgreSQL ($mode), 3 processes" 3 "$(pg_database load_three)"
+  bash tests/pg/cluster.sh stop "$work/pg"
+done
