@@ -34,14 +34,14 @@ std::string SettingsText(const ServerSettings& s) {
     t += "workers = 4\n";
     t += "[providers]\n";
     const ServerSettings::Providers& p = s.providers;
-    for (const auto& [key, value] : std::vector<std::pair<const char*, const std::string*>>{
-             {"adgem_app_id", &p.adgem_app_id},
-             {"ayet_placement_id", &p.ayet_placement_id},
-             {"ayet_api_key", &p.ayet_api_key},
-             {"offertoro_pub_id", &p.offertoro_pub_id},
-             {"offertoro_app_id", &p.offertoro_app_id},
-             {"offertoro_secret_key", &p.offertoro_secret_key},
-             {"pollfish_api_key", &p.pollfish_api_key}})
+    for (const auto& [key, value] :
+         std::vector<std::pair<const char*, const std::string*>>{{"adgem_app_id", &p.adgem_app_id},
+                                                                 {"ayet_placement_id", &p.ayet_placement_id},
+                                                                 {"ayet_api_key", &p.ayet_api_key},
+                                                                 {"offertoro_pub_id", &p.offertoro_pub_id},
+                                                                 {"offertoro_app_id", &p.offertoro_app_id},
+                                                                 {"offertoro_secret_key", &p.offertoro_secret_key},
+                                                                 {"pollfish_api_key", &p.pollfish_api_key}})
         t += std::string(key) + " = " + Quoted(*value) + "\n";
     return t;
 }

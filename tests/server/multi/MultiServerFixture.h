@@ -23,21 +23,21 @@ public:
     // `times` requests at once from as many threads, request i to process
     // i % kProcesses: how many answers carried each status word ("" for no
     // answer or a body that is not a response record).
-    std::map<std::string, int> SpreadAtOnce(Intents::Id id, const std::vector<std::string>& arguments,
-                                            int times) const;
+    std::map<std::string, int> SpreadAtOnce(Intents::Id id, const std::vector<std::string>& arguments, int times) const;
 
     // What the processes are given with --db.
     std::string Database() const { return DatabaseOf(settings); }
 
+    // For the tests' tables of cases, which set accounts up from outside.
+    using ServerFixture::Account;
     using ServerFixture::Db;
     using ServerFixture::GiveCoins;
     using ServerFixture::Register;
-    using ServerFixture::sv;
-    using ServerFixture::UserOf;
-    using ServerFixture::settings;
-    using ServerFixture::Account;
     using ServerFixture::SendRaw;
     using ServerFixture::server;
+    using ServerFixture::settings;
+    using ServerFixture::sv;
+    using ServerFixture::UserOf;
 
     std::unique_ptr<ServerProcesses> processes;
 };

@@ -61,7 +61,8 @@ TEST_F(MultiServerTest, PurchasesNeverOverspend) {
     auto arguments = Intents::Purchase(sv, ann.userId, ann.email, ann.token,
                                        static_cast<std::int32_t>((*listing)->Int(0)), "United States", "US");
 
-    EXPECT_EQ(SpreadAtOnce(Intents::Id::Purchase, arguments, 20), (Codes{{"successPurchase", 5}, {"insufficientFunds", 15}}));
+    EXPECT_EQ(SpreadAtOnce(Intents::Id::Purchase, arguments, 20),
+              (Codes{{"successPurchase", 5}, {"insufficientFunds", 15}}));
     const std::int64_t row = UserOf(ann).row;
     EXPECT_EQ(UserOf(ann).coins, 0);
     EXPECT_EQ(CountOf(*this, "SELECT COUNT(*) FROM transactions WHERE account = ?1 AND payout < 0", {row}), 5);
@@ -93,7 +94,9 @@ struct OnceOnlyCase {
     std::function<void(MultiServerFixture&, const Account&)> check;
 };
 
-void PrintTo(const OnceOnlyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OnceOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const OnceOnlyCase kOnceOnly[] = {
     {"WelcomeReward", Intents::Id::WelcomeReward,
@@ -128,8 +131,9 @@ const OnceOnlyCase kOnceOnly[] = {
      [](MultiServerFixture& f, const Account& a) {
          EXPECT_EQ(History(f, a).size(), 1u);
          EXPECT_EQ(CountOf(f, "SELECT COUNT(*) FROM referral_uses WHERE account = ?1", {f.UserOf(a).row}), 1);
-         auto referrer = f.Db().QueryOne("SELECT COUNT(*) FROM transactions t JOIN users u ON u.id = t.account "
-                                         "WHERE u.email = 'partner@example.org'");
+         auto referrer = f.Db().QueryOne(
+             "SELECT COUNT(*) FROM transactions t JOIN users u ON u.id = t.account "
+             "WHERE u.email = 'partner@example.org'");
          ASSERT_TRUE(referrer && *referrer);
          EXPECT_EQ((*referrer)->Int(0), 1) << "the partner is paid once";
      }},

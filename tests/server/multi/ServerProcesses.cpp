@@ -79,7 +79,7 @@ Result<void> ServerProcesses::Launch(std::size_t index) {
     const std::string base = options_.directory + "/server-" + std::to_string(index);
     s.out = base + ".out";
     s.err = base + ".log";
-    std::vector<std::string> arguments = {options_.binary, "--settings", options_.settingsFile, "--port", "0",
+    std::vector<std::string> arguments = {options_.binary, "--settings",     options_.settingsFile, "--port", "0",
                                           "--db",          options_.database};
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
