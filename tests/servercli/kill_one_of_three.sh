@@ -16,6 +16,12 @@ purchases=$!
 "$LOAD" --port "${PORTS[1]}" --port "${PORTS[2]}" --connections 8 --seconds "$SECONDS_OF_LOAD" \
   >"$WORK/updates.load" 2>&1 &
 updates=$!
+# The loads run once every account of theirs is registered (8 + 16 + 1).
+for _ in $(seq 1 600); do
+  [ "$(sql 'SELECT COUNT(*) FROM users')" -ge 25 ] && break
+  sleep 0.1
+done
+[ "$(sql 'SELECT COUNT(*) FROM users')" -ge 25 ] || fail "the loads did not register their accounts within 60 s"
 sleep $((SECONDS_OF_LOAD / 2))
 kill -KILL "${PIDS[0]}"
 wait "${PIDS[0]}" 2>/dev/null || true

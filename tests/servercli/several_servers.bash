@@ -1,6 +1,7 @@
 # Shared by the scripts that run several quillmark-server processes on one
 # database: a fresh PostgreSQL database on the run's cluster when
-# QM_TEST_POSTGRES_URL_FILE names its URL file, else a fresh SQLite file.
+# QM_TEST_POSTGRES_URL_FILE names its URL file, else a fresh SQLite file (queried
+# with the sqlite3 shell).
 #   SERVER=... source several_servers.bash
 #   start_servers N [ARGS...]   sets PORTS (and PIDS); each one's log is $WORK/server-I.log
 #   sql QUERY                   prints the answer, one row a line, columns split by |
