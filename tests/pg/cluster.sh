@@ -59,17 +59,18 @@ stop_cluster() {
 }
 
 start_cluster() {
-  local bin tmp root data log
+  local bin root data log
   bin=$(bindir)
   stop_cluster
   mkdir -p "$state"
-  # Outside the build tree: a clone under /root is closed to the postgres user.
-  tmp=${TMPDIR:-/tmp}
+  # Outside the build tree: a clone under /root is closed to the postgres user,
+  # and so may be a TMPDIR of root's.
   if [ "$(id -u)" -eq 0 ]; then
     getent passwd postgres >/dev/null || fail "running as root needs the postgres system user (package postgresql-15)"
-    tmp=/tmp
+    root=$(env -u TMPDIR mktemp -d -t qm-pg.XXXXXX)
+  else
+    root=$(mktemp -d -t qm-pg.XXXXXX)
   fi
-  root=$(mktemp -d "$tmp/qm-pg.XXXXXX")
   echo "$root" >"$state/datadir"
   data=$root/data
   log=$root/server.log
