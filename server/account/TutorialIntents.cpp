@@ -20,7 +20,8 @@ Result<Reply> FinishTutorialOffer(ServerContext& ctx, const IntentCall& call) {
     auto credited = db->InTransaction<bool>([&]() -> Result<bool> {
         // Once per account: the reward's own transaction row says whether it
         // was paid (the flag alone is also set by other ways of ending the
-        // offer). The write lock is held, so two finishes cannot both pay.
+        // offer). The transaction is serialisable and the row's id is unique
+        // in the account's history, so two finishes cannot both pay.
         auto paid = db->QueryOne("SELECT 1 FROM transactions WHERE account = ?1 AND transaction_id = ?2",
                                  {user.row, transactionId});
         if (!paid) return Failure(paid.error());

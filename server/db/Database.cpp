@@ -70,6 +70,8 @@ Pool::Lease Pool::Acquire() {
     freed_.wait(lock, [this] { return !free_.empty(); });
     auto connection = std::move(free_.back());
     free_.pop_back();
+    lock.unlock();
+    connection->Revive();
     return Lease(*this, std::move(connection));
 }
 

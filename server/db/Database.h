@@ -87,6 +87,11 @@ public:
 
     void SetLogSink(LogSink sink) { log_ = std::move(sink); }
 
+    // Called before a connection is handed out: one whose peer has hung up
+    // meanwhile (a restarted database server) is re-established now, so the
+    // request it serves does not fail for it.
+    virtual void Revive() {}
+
 protected:
     Connection() = default;
     // Runs `attempt` inside a transaction, again after a conflict.

@@ -1,5 +1,7 @@
 #include "server/db/PostgresConnection.h"
 
+#include <poll.h>
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -99,16 +101,29 @@ Failure PostgresConnection::Failed(const PGresult* result, std::string_view what
 Result<void> PostgresConnection::Connected() {
     if (PQstatus(handle_) == CONNECTION_OK) return {};
     if (inTransaction_) return Fail("the database connection was lost during a transaction");
+    return Reconnect();
+}
+
+Result<void> PostgresConnection::Reconnect() {
     PQreset(handle_);
     statements_.clear();
     if (PQstatus(handle_) != CONNECTION_OK) {
         std::string reason = PQerrorMessage(handle_);
         while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+        Log(true, "the database connection cannot be re-established: " + reason);
         return Fail("no database connection: " + reason);
     }
     PQsetNoticeProcessor(handle_, DropNotice, nullptr);
     Log(true, "the database connection was re-established");
     return ExecScript(kSessionSetup);
+}
+
+void PostgresConnection::Revive() {
+    // An idle session is sent nothing unless the server is saying goodbye
+    // (a terminated session, a shutdown): then it is replaced right away.
+    pollfd idle{PQsocket(handle_), POLLIN, 0};
+    bool spoke = idle.fd >= 0 && ::poll(&idle, 1, 0) > 0;
+    if (spoke || PQstatus(handle_) != CONNECTION_OK) (void)Reconnect();
 }
 
 Result<void> PostgresConnection::ExecScript(std::string_view sql) {

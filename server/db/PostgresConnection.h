@@ -34,6 +34,7 @@ public:
     Result<std::vector<Row>> QueryAll(std::string_view sql, std::initializer_list<Value> parameters = {}) override;
     Result<bool> HasColumn(std::string_view table, std::string_view column) override;
     std::int64_t Changes() const override { return changes_; }
+    void Revive() override;
 
     // How many times a transaction runs at most before its conflict is
     // reported as a failure.
@@ -54,7 +55,9 @@ private:
     Result<Answer> Run(std::string_view sql, std::initializer_list<Value> parameters);
     Result<Answer> RunOnce(std::string_view sql, std::initializer_list<Value> parameters);
     Result<void> Simple(const char* sql);
+    // Re-establishes a connection found lost, outside a transaction.
     Result<void> Connected();
+    Result<void> Reconnect();
     Failure Failed(const PGresult* result, std::string_view what);
     void Rollback();
     void Pause(int attempt) const;

@@ -31,8 +31,8 @@ Result<Reply> UseActualPromoCode(ServerContext& ctx, const IntentCall& call) {
         if (!promo) return Failure(promo.error());
         if (!*promo) return Reply::Word(words::kCodeNotExist);
         std::int64_t promoRow = (*promo)->Int(0), coins = (*promo)->Int(2);
-        // The redemption row is the once-per-account guard; the write lock
-        // of the transaction keeps two redemptions from both passing it.
+        // The redemption row's key is the once-per-account guard: of two
+        // redemptions at once, in any process, one inserts nothing.
         auto redeemed = db->Execute(
             "INSERT INTO promo_redemptions (promo, account, coins, gaid, ip, used_at) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT DO NOTHING",

@@ -46,6 +46,18 @@ out="$data/out.txt"
 status=0
 server_pid=""
 server_dir="$data/server"
+# The server's database: a file in the run's directory, or, when
+# QM_E2E_POSTGRES_URL_FILE names a file holding a PostgreSQL URL, a schema of
+# the run's own on that database (dropped at the end).
+database="$server_dir/backend.db"
+pg_url=""
+pg_schema=""
+if [ -n "${QM_E2E_POSTGRES_URL_FILE:-}" ]; then
+  pg_url="$(head -n 1 "$QM_E2E_POSTGRES_URL_FILE")"
+  pg_schema="e2e_$$_$RANDOM"
+  case "$pg_url" in *\?*) joiner="&" ;; *) joiner="?" ;; esac
+  database="${pg_url}${joiner}options=-csearch_path%3D${pg_schema}%2Cpublic"
+fi
 
 fail() {
   echo "FAIL $*" | tee -a "$out"
@@ -80,6 +92,9 @@ cleanup() {
   if [ "$status" -ne 0 ] && [ -s "$server_dir/log" ]; then
     echo "--- quillmark-server log ---"
     cat "$server_dir/log"
+  fi
+  if [ -n "$pg_schema" ]; then
+    psql -q "$pg_url" -c "DROP SCHEMA IF EXISTS $pg_schema CASCADE" >/dev/null 2>&1 || true
   fi
   rm -rf "$data"
   exit "$status"
@@ -116,7 +131,11 @@ if grep -q '^# with-server' "$script"; then
   # the child, which may not have run yet when the first look below happens.
   : >"$server_dir/out"
   : >"$server_dir/log"
-  "$server" --settings "$server_dir/settings.toml" --port 0 --db "$server_dir/backend.db" \
+  if [ -n "$pg_schema" ] && ! psql -q "$pg_url" -c "CREATE SCHEMA $pg_schema" >/dev/null; then
+    fail "cannot make the run's schema on PostgreSQL"
+    exit 1
+  fi
+  "$server" --settings "$server_dir/settings.toml" --port 0 --db "$database" \
     >>"$server_dir/out" 2>>"$server_dir/log" &
   server_pid=$!
   port=""
@@ -206,11 +225,11 @@ run_app() {
 
 run_admin() {
   local code=0
-  if [ ! -f "$server_dir/backend.db" ]; then
+  if [ -z "$pg_schema" ] && [ ! -f "$database" ]; then
     fail "admin $*: no server database (the script needs # with-server)"
     return 0
   fi
-  "$server" admin "$@" --db "$server_dir/backend.db" 2>&1 | tee -a "$out" || code=$?
+  "$server" admin "$@" --db "$database" 2>&1 | tee -a "$out" || code=$?
   [ "$code" -eq 0 ] || fail "admin $*: exit status $code"
 }
 

@@ -62,7 +62,8 @@ TEST(BackendDatabase, AFileThatIsNotADatabaseIsAFailureNotACrash) {
 
 TEST(Database, ParametersAreBoundNeverSpliced) {
     TempDir dir;
-    auto db = db::Open(dir.path + "/t.db", true);
+    TestDatabase where(dir.path);
+    auto db = db::Open(where.target(), true);
     ASSERT_TRUE(db);
     ASSERT_TRUE((*db)->ExecScript("CREATE TABLE t (v TEXT)"));
     const std::string hostile = "x'); DROP TABLE t; --";
@@ -75,7 +76,8 @@ TEST(Database, ParametersAreBoundNeverSpliced) {
 
 TEST(Database, AFailedTransactionLeavesNothingBehind) {
     TempDir dir;
-    auto db = OpenBackendDatabase(dir.path + "/b.db", TestServerSettings());
+    TestDatabase where(dir.path);
+    auto db = OpenBackendDatabase(where.target(), TestServerSettings());
     ASSERT_TRUE(db);
     auto created = accounts::Create(**db, "a@example.org", std::string(64, 'a'), 1);
     ASSERT_TRUE(created);
@@ -93,7 +95,8 @@ TEST(Database, AFailedTransactionLeavesNothingBehind) {
 
 TEST(Ledger, DebitNeverTakesMoreThanTheBalanceAndRevocationStopsAtZero) {
     TempDir dir;
-    auto opened = OpenBackendDatabase(dir.path + "/b.db", TestServerSettings());
+    TestDatabase where(dir.path);
+    auto opened = OpenBackendDatabase(where.target(), TestServerSettings());
     ASSERT_TRUE(opened);
     db::Connection& db = **opened;
     auto created = accounts::Create(db, "a@example.org", std::string(64, 'a'), 1);
@@ -126,7 +129,8 @@ TEST(Ledger, DebitNeverTakesMoreThanTheBalanceAndRevocationStopsAtZero) {
 
 TEST(Economy, AStoredValueOverridesTheSettings) {
     TempDir dir;
-    auto opened = OpenBackendDatabase(dir.path + "/b.db", TestServerSettings());
+    TestDatabase where(dir.path);
+    auto opened = OpenBackendDatabase(where.target(), TestServerSettings());
     ASSERT_TRUE(opened);
     EconomySettings defaults;
     defaults.coinValue = 7;
