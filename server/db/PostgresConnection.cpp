@@ -18,6 +18,10 @@ namespace {
 // Type ids of the built-in types read as numbers.
 constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kNumeric = 1700;
 
+// The database-wide line of transactions that met a conflict.
+constexpr const char* kJoinRetryLine = "SELECT pg_advisory_lock(8171593000000000001)";
+constexpr const char* kLeaveRetryLine = "SELECT pg_advisory_unlock(8171593000000000001)";
+
 bool IsConflict(std::string_view state) {
     return state == "40001" || state == "40P01";  // serialization failure, deadlock
 }
@@ -228,7 +232,7 @@ Result<bool> PostgresConnection::HasColumn(std::string_view table, std::string_v
 Result<void> PostgresConnection::Simple(const char* sql) {
     Answer result(PQexec(handle_, sql));
     auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK) return Failed(result.get(), sql);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return Failed(result.get(), sql);
     return {};
 }
 
@@ -245,9 +249,25 @@ void PostgresConnection::Pause(int attempt) const {
 
 Result<void> PostgresConnection::RunTransaction(const std::function<Result<void>()>& attempt) {
     if (inTransaction_) return attempt();
+    // After a conflict the transaction runs again in line with the other
+    // retries of every process (a database-wide lock, taken before the
+    // transaction so that its snapshot is taken after the wait): many writers
+    // of one hot row then take turns instead of meeting again and again.
+    struct InLine {
+        PostgresConnection& connection;
+        bool held = false;
+        ~InLine() {
+            if (held && PQstatus(connection.handle_) == CONNECTION_OK)
+                (void)connection.Simple(kLeaveRetryLine);
+        }
+    } inLine{*this};
     for (int round = 1;; ++round) {
         lastState_.clear();
         Result<void> done = Connected();
+        if (done && round > 1 && !inLine.held) {
+            done = Simple(kJoinRetryLine);
+            inLine.held = bool(done);
+        }
         if (done) done = Simple("BEGIN ISOLATION LEVEL SERIALIZABLE");
         if (done) {
             inTransaction_ = true;
@@ -271,7 +291,7 @@ Result<void> PostgresConnection::RunTransaction(const std::function<Result<void>
         }
         Log(false, fmt::format("a transaction met a concurrent one (SQLSTATE {}); attempt {} of {}", state, round + 1,
                                kMostAttempts));
-        Pause(round);
+        if (!inLine.held) Pause(round);
     }
 }
 
