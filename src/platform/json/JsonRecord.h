@@ -86,7 +86,8 @@ struct TypeInfo {
     std::size_t fieldCount = 0;
     std::uint64_t nameLengths = 0;  // bit n set: a name of n bytes (n < 63), bit 63: a longer one
     std::uint64_t writtenOnly = 0;  // bit i set: fields[i] is skipped unless every member is read
-    TextStore* (*store)(void* record) = nullptr;  // where the record's texts are kept, if it names a store
+    // Where the record's texts are kept, if it names a store.
+    TextStore* (*store)(void* record) = nullptr;
     // Kind::Vector and Kind::BoolVector
     const TypeInfo* (*element)() = nullptr;
     void (*clear)(void* vector) = nullptr;
@@ -243,7 +244,8 @@ constexpr TypeInfo MakeTypeInfo() {
             info.writtenOnly = WrittenOnlyBits(Describe<T>::fields, WrittenOnly<T>::members);
         if constexpr (HasTextStore<T>) {
             // A list that grows would otherwise copy its records, and with them every text.
-            static_assert(std::is_nothrow_move_constructible_v<T>, "a record with a text store must move without throwing");
+            static_assert(std::is_nothrow_move_constructible_v<T>,
+                          "a record with a text store must move without throwing");
             info.store = &StoreAddress<T>;
         }
         return info;
@@ -406,12 +408,12 @@ bool IsValid(std::string_view text);
 
 // Right after the type's QM_JSON_RECORD: the json::TextStore member that keeps
 // the texts a read fills.
-#define QM_JSON_TEXT_STORE(Type, storeMember)                                                          \
-    template <>                                                                                        \
-    struct json::detail::TextStoreOf<Type> {                                                           \
-        static_assert(std::is_same_v<decltype(Type::storeMember), json::TextStore>,                    \
-                      "the store must be a json::TextStore");                                          \
-        static constexpr json::TextStore Type::*member = &Type::storeMember;                           \
+#define QM_JSON_TEXT_STORE(Type, storeMember)                                       \
+    template <>                                                                     \
+    struct json::detail::TextStoreOf<Type> {                                        \
+        static_assert(std::is_same_v<decltype(Type::storeMember), json::TextStore>, \
+                      "the store must be a json::TextStore");                       \
+        static constexpr json::TextStore Type::*member = &Type::storeMember;        \
     };
 
 #define QM_JSON_RECORD_NAMED(Type, ...)                                \

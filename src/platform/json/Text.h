@@ -54,6 +54,10 @@ public:
     bool empty() const noexcept { return size() == 0; }
     std::string_view view() const noexcept { return {data_, size()}; }
     operator std::string_view() const noexcept { return view(); }
+    bool starts_with(std::string_view prefix) const noexcept { return view().starts_with(prefix); }
+    bool ends_with(std::string_view suffix) const noexcept { return view().ends_with(suffix); }
+    std::size_t find(std::string_view part, std::size_t from = 0) const noexcept { return view().find(part, from); }
+    std::size_t find(char c, std::size_t from = 0) const noexcept { return view().find(c, from); }
 
     friend bool operator==(const Text& a, std::string_view b) noexcept { return a.view() == b; }
 

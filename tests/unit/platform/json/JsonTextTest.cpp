@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"true as its word", "true", "true"},
                     TextCase{"an object as its JSON text", R"({"a":[1, "b"]})", R"({"a":[1, "b"]})"},
                     TextCase{"an array as its JSON text", R"([ 1,2 ])", R"([ 1,2 ])"},
-                    TextCase{"a long text with an escape at its end",
-                             "\"" + std::string(300, 'x') + R"(\u00e9")", std::string(300, 'x') + "\xc3\xa9"}));
+                    TextCase{"a long text with an escape at its end", "\"" + std::string(300, 'x') + R"(\u00e9")",
+                             std::string(300, 'x') + "\xc3\xa9"}));
 
 TEST(JsonText, EmptyMissingAndNullTextsAreEmpty) {
     auto read = json::ReadArray<Offer>(R"([{"title":"","link":null},{}, null])");
