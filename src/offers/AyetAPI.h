@@ -27,6 +27,6 @@ public:
     static std::int32_t& Time(Controller& c) { return c.updatedAyetOfferTime; }
     static FeedRequest Request(const Controller& c, const Platform& platform, const StringValidator& SV);
     static Result<std::vector<Record>> Read(std::string_view answer);
-    static const std::string& Picture(const Record& o) { return o.icon; }
+    static std::string_view Picture(const Record& o) { return o.icon; }
     static bool Sort(std::vector<Record>& list, SortMode mode, std::int32_t coinBuyValue);
 };

@@ -33,12 +33,13 @@ std::string OfferMapping::ReplaceAll(std::string text, std::string_view placehol
     return text;
 }
 
+// The display record owns copies of the texts: it outlives the list it came from.
 OfferClass::Offer OfferMapping::From(const AdGateMediaFeed::OfferAdgatemedia& o, const Who& who) {
-    OfferClass::Offer offer = Base(o.id, o.anchor);
+    OfferClass::Offer offer = Base(std::string(o.id), std::string(o.anchor));
     offer.provider = "AdGateMedia";
     offer.reward = o.payout;
     offer.requirements = o.requirements;
-    offer.clickUrl = o.click_url + std::string(who.userId);
+    offer.clickUrl = std::string(o.click_url) + std::string(who.userId);
     offer.photoUrl = o.icon;
     return offer;
 }
@@ -72,7 +73,7 @@ OfferClass::Offer OfferMapping::From(const OfferToroFeed::OfferToro& o, const Wh
 }
 
 OfferClass::Offer OfferMapping::From(const ZelvoraFeed::OfferZelvora& o, const Who&) {
-    OfferClass::Offer offer = Base(std::to_string(o.id), o.anchor);
+    OfferClass::Offer offer = Base(std::to_string(o.id), std::string(o.anchor));
     offer.provider = "ZELVORA";
     offer.reward = o.payout;
     offer.requirements = o.requirements;

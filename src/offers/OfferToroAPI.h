@@ -28,6 +28,6 @@ public:
     static std::int32_t& Time(Controller& c) { return c.updatedToroOfferTime; }
     static FeedRequest Request(const Controller& c, const Platform& platform, const StringValidator& SV);
     static Result<std::vector<Record>> Read(std::string_view answer);
-    static const std::string& Picture(const Record& o) { return o.image_url; }
+    static std::string_view Picture(const Record& o) { return o.image_url; }
     static bool Sort(std::vector<Record>& list, SortMode mode, std::int32_t coinBuyValue);
 };

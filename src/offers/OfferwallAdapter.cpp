@@ -149,13 +149,13 @@ void OfferwallAdapter::SendImagesRequest() {
     for (int i = window.firstOfferIndex; i < window.ShownEnd(); ++i) {
         const int slot = i - window.firstOfferIndex;
         if (static_cast<std::size_t>(slot) >= objectOffers.size()) break;
-        const std::string& address = PictureAddress(static_cast<std::size_t>(i));
+        const std::string_view address = PictureAddress(static_cast<std::size_t>(i));
         // Neither an offer without a picture nor an animated one is asked for.
-        if (address.empty() || address.find(".gif") != std::string::npos) {
+        if (address.empty() || address.find(".gif") != std::string_view::npos) {
             if (loader_) loader_->Cancel(static_cast<PictureLoader::Slot>(slot));
             objectOffers[static_cast<std::size_t>(slot)]->SetImage(spriteNoImage);
         } else {
-            DownloadImage(address, slot);
+            DownloadImage(std::string(address), slot);
         }
     }
     RefreshCanvas();

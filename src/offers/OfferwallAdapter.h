@@ -91,7 +91,7 @@ protected:
     // What a provider page tells the shared design (see OfferwallPage).
     virtual std::size_t OfferCount() const = 0;
     virtual OfferClass::Offer DisplayRecord(std::size_t index) const = 0;
-    virtual const std::string& PictureAddress(std::size_t index) const = 0;
+    virtual std::string_view PictureAddress(std::size_t index) const = 0;
     virtual FeedRequest MakeRequest() const = 0;
     // Reads an answer into the controller's list; on failure the list is untouched.
     virtual Result<void> ReadOffers(std::string_view text) = 0;

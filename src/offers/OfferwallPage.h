@@ -13,7 +13,7 @@
 //   static std::int32_t& Time(Controller&)          and its time
 //   static FeedRequest Request(const Controller&, const Platform&, const StringValidator&)
 //   static Result<std::vector<Record>> Read(std::string_view answer)
-//   static const std::string& Picture(const Record&)
+//   static std::string_view Picture(const Record&)
 //   static bool Sort(std::vector<Record>&, SortMode, std::int32_t coinBuyValue)
 // The display record comes from OfferMapping::From(record, ...).
 
@@ -75,7 +75,7 @@ protected:
         return OfferMapping::From(Page::List(*controller_)[index], OfferMapping::Who{c.userId, c.googleAdvertisingId});
     }
 
-    const std::string& PictureAddress(std::size_t index) const override {
+    std::string_view PictureAddress(std::size_t index) const override {
         return Page::Picture(Page::List(*controller_)[index]);
     }
 

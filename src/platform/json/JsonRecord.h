@@ -19,8 +19,17 @@
 // their defaults. A read with `Members::All` fills them like the others (with
 // their type checks), for a test of what a writer wrote.
 //
-// Member types: std::string, std::int32_t, std::int64_t, bool, float, double,
-// a described record, and std::vector of any of these.
+// Member types: std::string, json::Text, std::int32_t, std::int64_t, bool,
+// float, double, a described record, and std::vector of any of these.
+//
+// A record read by the thousand holds its texts as json::Text and names a
+// json::TextStore member, right after its description:
+//
+//     QM_JSON_TEXT_STORE(SomeFeed::Offer, texts)
+//
+// A read then copies those texts into one arena per document, which the
+// records share, instead of allocating each (Text.h says who owns what).
+// A json::Text in a record without a store owns its bytes.
 //
 // Reading is tolerant: names match without regard to ASCII case, unknown
 // members are skipped, missing members and null keep the record's defaults
@@ -52,11 +61,13 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/json/Text.h"
+#include "platform/json/TextStore.h"
 
 namespace json {
 namespace detail {
 
-enum class Kind : std::uint8_t { String, Int32, Int64, Bool, Float, Double, Record, Vector, BoolVector };
+enum class Kind : std::uint8_t { String, Text, Int32, Int64, Bool, Float, Double, Record, Vector, BoolVector };
 
 struct TypeInfo;
 
@@ -75,6 +86,8 @@ struct TypeInfo {
     std::size_t fieldCount = 0;
     std::uint64_t nameLengths = 0;  // bit n set: a name of n bytes (n < 63), bit 63: a longer one
     std::uint64_t writtenOnly = 0;  // bit i set: fields[i] is skipped unless every member is read
+    // Where the record's texts are kept, if it names a store.
+    TextStore* (*store)(void* record) = nullptr;
     // Kind::Vector and Kind::BoolVector
     const TypeInfo* (*element)() = nullptr;
     void (*clear)(void* vector) = nullptr;
@@ -107,6 +120,20 @@ template <class T>
 concept HasWrittenOnly = requires {
     WrittenOnly<T>::members;
 };
+
+// Specialised by QM_JSON_TEXT_STORE: the record's TextStore member.
+template <class T>
+struct TextStoreOf;
+
+template <class T>
+concept HasTextStore = requires {
+    TextStoreOf<T>::member;
+};
+
+template <class T>
+TextStore* StoreAddress(void* record) {
+    return &(static_cast<T*>(record)->*TextStoreOf<T>::member);
+}
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -177,6 +204,8 @@ template <class T>
 constexpr TypeInfo MakeTypeInfo() {
     if constexpr (std::is_same_v<T, std::string>) {
         return TypeInfo{Kind::String};
+    } else if constexpr (std::is_same_v<T, Text>) {
+        return TypeInfo{Kind::Text};
     } else if constexpr (std::is_same_v<T, bool>) {
         return TypeInfo{Kind::Bool};
     } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 4) {
@@ -213,6 +242,12 @@ constexpr TypeInfo MakeTypeInfo() {
         for (const FieldInfo& field : Describe<T>::fields) info.nameLengths |= NameLengthBit(field.name.size());
         if constexpr (HasWrittenOnly<T>)
             info.writtenOnly = WrittenOnlyBits(Describe<T>::fields, WrittenOnly<T>::members);
+        if constexpr (HasTextStore<T>) {
+            // A list that grows would otherwise copy its records, and with them every text.
+            static_assert(std::is_nothrow_move_constructible_v<T>,
+                          "a record with a text store must move without throwing");
+            info.store = &StoreAddress<T>;
+        }
         return info;
     } else {
         static_assert(kAlwaysFalse<T>, "unsupported JSON member type: describe the record with QM_JSON_RECORD");
@@ -369,6 +404,16 @@ bool IsValid(std::string_view text);
     struct json::detail::WrittenOnly<Type> {                                   \
         static constexpr std::string_view members[] = {                        \
             QM_JSON_FOR_EACH(QM_JSON_WRITTEN_ONLY_MEMBER, Type, __VA_ARGS__)}; \
+    };
+
+// Right after the type's QM_JSON_RECORD: the json::TextStore member that keeps
+// the texts a read fills.
+#define QM_JSON_TEXT_STORE(Type, storeMember)                                       \
+    template <>                                                                     \
+    struct json::detail::TextStoreOf<Type> {                                        \
+        static_assert(std::is_same_v<decltype(Type::storeMember), json::TextStore>, \
+                      "the store must be a json::TextStore");                       \
+        static constexpr json::TextStore Type::*member = &Type::storeMember;        \
     };
 
 #define QM_JSON_RECORD_NAMED(Type, ...)                                \

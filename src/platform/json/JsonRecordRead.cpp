@@ -4,7 +4,8 @@
 // the UTF-8, the quoting and the control characters of the whole document and
 // lists where every token starts. The walk below reads the records straight
 // from that list: a text's bytes are copied once, from the document into the
-// record's member, and only texts that hold an escape are decoded first.
+// record's member or into the arena of the records' texts, and only texts
+// that hold an escape are decoded first.
 // Members a record does not describe are checked against the grammar, never
 // decoded or copied. Failures travel back as `false` and become one reason
 // that names the member where reading stopped.
@@ -195,6 +196,12 @@ struct Context {
     ThreadState* state = nullptr;
     int depth = 0;
     bool everyMember = false;  // the written-only members are read too
+    std::size_t size = 0;      // of the document
+    // The document's arena for the records with a text store, made by the
+    // first of them, and the one the texts of the record being read go to
+    // (none: each text owns its bytes).
+    std::shared_ptr<TextArena> arena;
+    TextArena* texts = nullptr;
     std::string reason;
     std::vector<std::string> path;  // "payout", "[3]", "offers"
 
@@ -496,8 +503,9 @@ bool ReadBool(Type type, void* out, Context& ctx) {
 
 bool SkipValue(Context& ctx);
 
-bool ReadText(Type type, std::string& out, Context& ctx) {
-    std::string_view text;
+// A text member's value: a text's bytes, escapes decoded, or the JSON text
+// of any other value but null.
+bool TextValue(Type type, Context& ctx, std::string_view& text) {
     switch (type) {
         case Type::String:
             text = ctx.Content();
@@ -529,7 +537,27 @@ bool ReadText(Type type, std::string& out, Context& ctx) {
         case Type::Invalid:
             return ctx.Malformed();
     }
+    return true;
+}
+
+[[gnu::always_inline]] inline void SetText(Text& out, std::string_view text, Context& ctx) {
+    if (ctx.texts && !text.empty())
+        out.PointAt(ctx.texts->Copy(text), text.size());
+    else
+        out = Text(text);
+}
+
+bool ReadText(Type type, std::string& out, Context& ctx) {
+    std::string_view text;
+    if (!TextValue(type, ctx, text)) return false;
     out.assign(text.data(), text.size());
+    return true;
+}
+
+bool ReadText(Type type, Text& out, Context& ctx) {
+    std::string_view text;
+    if (!TextValue(type, ctx, text)) return false;
+    SetText(out, text, ctx);
     return true;
 }
 
@@ -608,7 +636,7 @@ const FieldInfo* MatchKey(std::string_view raw, const TypeInfo& type, std::size_
 #if defined(__GNUC__)
 __attribute__((flatten))
 #endif
-bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) {
+bool ReadMembers(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) {
     ++ctx.at;  // the "{"
     if (ctx.Peek() == '}') {
         ++ctx.at;
@@ -660,6 +688,10 @@ bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) 
             std::string_view text;
             if (!TextToken(ctx, text)) return ctx.At(member->name);
             static_cast<std::string*>(address)->assign(text.data(), text.size());
+        } else if (memberType->kind == Kind::Text && ctx.Peek() == '"') {
+            std::string_view text;
+            if (!TextToken(ctx, text)) return ctx.At(member->name);
+            SetText(*static_cast<Text*>(address), text, ctx);
         } else if (!ReadValue(address, *memberType, ctx, nullptr)) {
             return ctx.At(member->name);
         }
@@ -670,6 +702,22 @@ bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) 
         --ctx.at;
         return ctx.Malformed();
     }
+}
+
+// The texts of a record with a store go to the document's arena, which the
+// record then shares; those of any other record own their bytes.
+bool ReadRecord(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) {
+    TextArena* outer = ctx.texts;
+    if (type.store) {
+        if (!ctx.arena) ctx.arena = std::make_shared<TextArena>(ctx.size);
+        type.store(out)->Share(ctx.arena);
+        ctx.texts = ctx.arena.get();
+    } else {
+        ctx.texts = nullptr;
+    }
+    bool ok = ReadMembers(out, type, ctx, cache);
+    ctx.texts = outer;
+    return ok;
 }
 
 // A long list of records is most often the bulk of the document: after its
@@ -837,6 +885,8 @@ bool ReadValue(void* out, const TypeInfo& type, Context& ctx, KeyCache* cache) {
     switch (type.kind) {
         case Kind::String:
             return ReadText(found, *static_cast<std::string*>(out), ctx);
+        case Kind::Text:
+            return ReadText(found, *static_cast<Text*>(out), ctx);
         case Kind::Int32:
         case Kind::Int64:
             return ReadInteger(found, type.kind, out, ctx);
@@ -879,6 +929,7 @@ bool Start(std::string_view text, std::size_t capacity, ThreadState& state, Cont
     ctx.end = ctx.at + state.stage1->n_structural_indexes;
     ctx.limit = padded + text.size() + simdjson::SIMDJSON_PADDING;
     ctx.state = &state;
+    ctx.size = text.size();
     return true;
 }
 

@@ -116,6 +116,9 @@ void WriteValue(JsonWriter& w, const void* p, const TypeInfo& type) {
         case Kind::String:
             WriteText(w, *static_cast<const std::string*>(p));
             return;
+        case Kind::Text:
+            WriteText(w, static_cast<const Text*>(p)->view());
+            return;
         case Kind::Int32:
             w.Int(*static_cast<const std::int32_t*>(p));
             return;

@@ -64,7 +64,9 @@ public:
         auto offers = json::ReadArray<AdGateMediaFeed::OfferAdgatemedia>(answer.r.data);
         if (!offers) return feed;
         feed.read = true;
-        for (const auto& o : *offers) feed.offers.push_back({o.id, o.anchor, o.payout, o.epc, o.icon, o.click_url});
+        for (const auto& o : *offers)
+            feed.offers.push_back({std::string(o.id), std::string(o.anchor), std::string(o.payout), std::string(o.epc),
+                                   std::string(o.icon), std::string(o.click_url)});
         return feed;
     }
     Feed Zelvora(const std::string&) {
@@ -75,7 +77,8 @@ public:
         if (!root) return feed;
         feed.read = true;
         for (const auto& o : root->data)
-            feed.offers.push_back({std::to_string(o.id), o.anchor, o.payout, "", o.icon, o.click_url});
+            feed.offers.push_back({std::to_string(o.id), std::string(o.anchor), std::string(o.payout), "",
+                                   std::string(o.icon), std::string(o.click_url)});
         return feed;
     }
     Feed Adgem(const std::string&) {

@@ -129,14 +129,14 @@ TEST_F(OfferIntentTest, ConversionIsRecordedOncePerOfferAndUser) {
     const ZelvoraFeed::OfferZelvora& offer = root.data.front();  // Harvest Valley Farm, $2.40
     std::string offerId = std::to_string(offer.id);
 
-    EXPECT_EQ(Start(account, offerId, offer.handler_url).r.code, "successConversionAppend");
+    EXPECT_EQ(Start(account, offerId, std::string(offer.handler_url)).r.code, "successConversionAppend");
     EXPECT_EQ(Starts(account), 1);
     // A start moves no coins and writes no history: the completion's row
     // is the first the app sees for the offer.
     EXPECT_TRUE(History(account).empty());
     EXPECT_EQ(UserOf(account).coins, 0);
 
-    EXPECT_EQ(Start(account, offerId, offer.handler_url).r.code, "conversionAppendExists");
+    EXPECT_EQ(Start(account, offerId, std::string(offer.handler_url)).r.code, "conversionAppendExists");
     EXPECT_EQ(Starts(account), 1);
 
     // Another offer, or another user, is a start of its own.

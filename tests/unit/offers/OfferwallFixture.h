@@ -28,8 +28,15 @@ inline std::string IconOf(int k) {
 }
 
 inline AdGateMediaFeed::OfferAdgatemedia AdGateMediaOffer(int k) {
-    return {"a" + std::to_string(k),          "Offer " + std::to_string(k), "Install", IconOf(k), "0.10", "1.00",
-            "https://adgate.example/click?u="};
+    AdGateMediaFeed::OfferAdgatemedia o;
+    o.id = "a" + std::to_string(k);
+    o.anchor = "Offer " + std::to_string(k);
+    o.requirements = "Install";
+    o.icon = IconOf(k);
+    o.epc = "0.10";
+    o.payout = "1.00";
+    o.click_url = "https://adgate.example/click?u=";
+    return o;
 }
 inline AdGemFeed::OfferAdgem AdGemOffer(int k) {
     AdGemFeed::OfferAdgem o;

@@ -98,5 +98,44 @@ TEST_F(OfferwallOfferTest, SetUnsetAndEnableTheIcon) {
     EXPECT_TRUE(NodeAt(Slot(0), "imageIcon").visible);
 }
 
+// The display record that the details popup and My Offers keep is a copy: it
+// stays whole when the page's list is replaced by the next answer and the
+// first list, with the store its texts were read into, is freed.
+class OfferTakenOutOfItsList : public OfferwallFixture, public ::testing::WithParamInterface<Provider> {};
+
+TEST_P(OfferTakenOutOfItsList, OutlivesTheListItCameFrom) {
+    const Provider& p = GetParam();
+    std::vector<OfferClass::Offer> opened;
+    templates.popups.offerInfo = [&opened](const OfferClass::Offer& offer) {
+        opened.push_back(offer);
+        return std::make_unique<Node>("TestOfferInfoBanner");
+    };
+    OpenAndAnswer(p, p.answer(3));
+    ASSERT_EQ(p.count(*controller), 3u);
+    Press(Slot(1));
+    ASSERT_EQ(opened.size(), 1u);
+    const OfferClass::Offer shown = *Card(1).offer;
+    controller->myOffers.insert(controller->myOffers.begin(), opened[0]);  // as a start of the offer does
+
+    // The next answer replaces the list; nothing holds the first one.
+    Open(p, p.cacheSeconds);
+    Answer(fake.http.exchanges.size() - 1, p.answer(1));
+    ASSERT_EQ(p.count(*controller), 1u);
+    EXPECT_EQ(ShownTitles(), std::vector<std::string>{TitleOf(p, 0)});
+
+    for (const OfferClass::Offer* kept : {&opened[0], &controller->myOffers.front()}) {
+        EXPECT_EQ(kept->title, TitleOf(p, 1));
+        EXPECT_EQ(kept->id, shown.id);
+        EXPECT_EQ(kept->reward, shown.reward);
+        EXPECT_EQ(kept->requirements, shown.requirements);
+        EXPECT_EQ(kept->clickUrl, shown.clickUrl);
+        EXPECT_EQ(kept->handlerUrl, shown.handlerUrl);
+        EXPECT_EQ(kept->photoUrl, IconOf(1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, OfferTakenOutOfItsList, ::testing::ValuesIn(Adapters()),
+                         [](const auto& info) { return info.param.root; });
+
 }  // namespace
 }  // namespace offerwall_test
