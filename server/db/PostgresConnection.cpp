@@ -18,9 +18,12 @@ namespace {
 // Type ids of the built-in types read as numbers.
 constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kNumeric = 1700;
 
-// The database-wide line of transactions that met a conflict.
-constexpr const char* kJoinRetryLine = "SELECT pg_advisory_lock(8171593000000000001)";
-constexpr const char* kLeaveRetryLine = "SELECT pg_advisory_unlock(8171593000000000001)";
+// The database-wide turn of write transactions: shared by first attempts,
+// which run side by side, and taken alone by one that met a conflict.
+constexpr const char* kShareTurn = "SELECT pg_advisory_lock_shared(8171593000000000001)";
+constexpr const char* kLeaveSharedTurn = "SELECT pg_advisory_unlock_shared(8171593000000000001)";
+constexpr const char* kTakeTurnAlone = "SELECT pg_advisory_lock(8171593000000000001)";
+constexpr const char* kLeaveTurnAlone = "SELECT pg_advisory_unlock(8171593000000000001)";
 
 bool IsConflict(std::string_view state) {
     return state == "40001" || state == "40P01";  // serialization failure, deadlock
@@ -249,25 +252,34 @@ void PostgresConnection::Pause(int attempt) const {
 
 Result<void> PostgresConnection::RunTransaction(const std::function<Result<void>()>& attempt) {
     if (inTransaction_) return attempt();
-    // After a conflict the transaction runs again in line with the other
-    // retries of every process (a database-wide lock, taken before the
-    // transaction so that its snapshot is taken after the wait): many writers
-    // of one hot row then take turns instead of meeting again and again.
-    struct InLine {
+    // Write transactions of every process run side by side until one meets a
+    // conflict; it then runs again alone, once those running have finished
+    // and before any new one starts (PostgreSQL queues a shared request
+    // behind a waiting exclusive one). Many writers of one hot row so take
+    // turns instead of meeting again and again. The turn is taken before
+    // BEGIN, so the transaction's snapshot is taken after the wait.
+    enum class Turn { None, Shared, Alone };
+    struct Holding {
         PostgresConnection& connection;
-        bool held = false;
-        ~InLine() {
-            if (held && PQstatus(connection.handle_) == CONNECTION_OK)
-                (void)connection.Simple(kLeaveRetryLine);
+        Turn turn = Turn::None;
+        void Leave() {
+            if (turn != Turn::None && PQstatus(connection.handle_) == CONNECTION_OK)
+                (void)connection.Simple(turn == Turn::Shared ? kLeaveSharedTurn : kLeaveTurnAlone);
+            turn = Turn::None;
         }
-    } inLine{*this};
+        Result<void> Take(Turn wanted) {
+            if (turn == wanted) return {};
+            Leave();
+            auto taken = connection.Simple(wanted == Turn::Shared ? kShareTurn : kTakeTurnAlone);
+            if (taken) turn = wanted;
+            return taken;
+        }
+        ~Holding() { Leave(); }
+    } holding{*this};
     for (int round = 1;; ++round) {
         lastState_.clear();
         Result<void> done = Connected();
-        if (done && round > 1 && !inLine.held) {
-            done = Simple(kJoinRetryLine);
-            inLine.held = bool(done);
-        }
+        if (done) done = holding.Take(round == 1 ? Turn::Shared : Turn::Alone);
         if (done) done = Simple("BEGIN ISOLATION LEVEL SERIALIZABLE");
         if (done) {
             inTransaction_ = true;
@@ -291,7 +303,6 @@ Result<void> PostgresConnection::RunTransaction(const std::function<Result<void>
         }
         Log(false, fmt::format("a transaction met a concurrent one (SQLSTATE {}); attempt {} of {}", state, round + 1,
                                kMostAttempts));
-        if (!inLine.held) Pause(round);
     }
 }
 

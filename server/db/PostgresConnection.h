@@ -7,8 +7,9 @@
 // Write transactions run SERIALIZABLE: whatever one transaction read and
 // checked cannot have changed under it when it commits, across processes.
 // A transaction that meets a concurrent one fails with a serialization
-// failure or a deadlock, is rolled back and runs again, a bounded number of
-// times, after a short random pause.
+// failure or a deadlock, is rolled back and runs again, alone among the
+// write transactions of every process, a bounded number of times. A lone
+// statement that meets one runs again after a short random pause.
 //
 // A connection the server dropped is re-established before the next
 // statement; the statement (or transaction) in flight when it dropped fails.
