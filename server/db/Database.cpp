@@ -198,12 +198,21 @@ void Connection::Rollback() {
 }
 
 Result<std::unique_ptr<Pool>> Pool::Open(const std::string& path, std::size_t size) {
+    return Open(path, size, WalCheckpointer::Limits{});
+}
+
+Result<std::unique_ptr<Pool>> Pool::Open(const std::string& path, std::size_t size,
+                                         WalCheckpointer::Limits checkpoints) {
     auto pool = std::make_unique<Pool>();
     auto writer = std::make_shared<WriterQueue>();
+    auto checkpointer = WalCheckpointer::Start(path, writer, checkpoints);
+    if (!checkpointer) return Failure(checkpointer.error());
+    pool->checkpointer_ = std::move(*checkpointer);
     for (std::size_t i = 0; i < size; ++i) {
         auto connection = Connection::Open(path, false);
         if (!connection) return Failure(connection.error());
         (*connection)->writer_ = writer;
+        pool->checkpointer_->Watch((*connection)->handle_);
         pool->free_.push_back(std::move(*connection));
     }
     return pool;
@@ -211,18 +220,34 @@ Result<std::unique_ptr<Pool>> Pool::Open(const std::string& path, std::size_t si
 
 Pool::Lease Pool::Acquire() {
     std::unique_lock lock(mutex_);
-    freed_.wait(lock, [this] { return !free_.empty(); });
-    auto connection = std::move(free_.back());
-    free_.pop_back();
-    return Lease(*this, std::move(connection));
+    if (waiters_.empty() && !free_.empty()) {
+        auto connection = std::move(free_.back());
+        free_.pop_back();
+        return Lease(*this, std::move(connection));
+    }
+    Waiter waiter;
+    waiters_.push_back(&waiter);
+    waiter.handed.wait(lock, [&] { return waiter.connection != nullptr; });
+    return Lease(*this, std::move(waiter.connection));
+}
+
+std::size_t Pool::waiting() {
+    std::lock_guard lock(mutex_);
+    return waiters_.size();
 }
 
 void Pool::Release(std::unique_ptr<Connection> connection) {
-    {
-        std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex_);
+    if (waiters_.empty()) {
         free_.push_back(std::move(connection));
+        return;
     }
-    freed_.notify_one();
+    // Handed straight to the longest waiter; notified under the lock, as the
+    // waiter (on its own stack) may return as soon as it sees the connection.
+    Waiter* first = waiters_.front();
+    waiters_.pop_front();
+    first->connection = std::move(connection);
+    first->handed.notify_one();
 }
 
 Pool::Lease::~Lease() {

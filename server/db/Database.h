@@ -15,6 +15,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "server/db/WalCheckpointer.h"
 #include "server/db/WriterQueue.h"
 
 namespace db {
@@ -130,10 +132,14 @@ Result<T> Connection::InTransaction(const std::function<Result<T>()>& body) {
     return result;
 }
 
-// A fixed set of connections shared by the server's worker threads.
+// A fixed set of connections shared by the server's worker threads. Their
+// write-ahead log is checkpointed on a thread of the pool's own, never inside
+// a request's commit.
 class Pool {
 public:
     static Result<std::unique_ptr<Pool>> Open(const std::string& path, std::size_t size);
+    static Result<std::unique_ptr<Pool>> Open(const std::string& path, std::size_t size,
+                                              WalCheckpointer::Limits checkpoints);
 
     class Lease {
     public:
@@ -148,16 +154,29 @@ public:
         std::unique_ptr<Connection> connection_;
     };
 
-    // Waits for a free connection.
+    // Waits for a free connection. Waiters are served in the order they
+    // came: a thread that has just released one cannot take it back ahead of
+    // them.
     Lease Acquire();
+
+    // Threads waiting in Acquire().
+    std::size_t waiting();
+    WalCheckpointer::Counts checkpoints() const { return checkpointer_->counts(); }
 
 private:
     friend class Lease;
     void Release(std::unique_ptr<Connection> connection);
 
+    struct Waiter {
+        std::condition_variable handed;
+        std::unique_ptr<Connection> connection;
+    };
+
+    // Outlives the connections, whose commits report to it.
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     std::mutex mutex_;
-    std::condition_variable freed_;
     std::vector<std::unique_ptr<Connection>> free_;
+    std::deque<Waiter*> waiters_;
 };
 
 }  // namespace db
