@@ -187,6 +187,11 @@ std::int64_t Connection::LastInsertId() const {
     return sqlite3_last_insert_rowid(handle_);
 }
 
+void Connection::SwapWith(Connection& other) {
+    std::swap(handle_, other.handle_);
+    std::swap(statements_, other.statements_);
+}
+
 Result<void> Connection::Begin() {
     return Execute("BEGIN IMMEDIATE");
 }
@@ -208,10 +213,19 @@ Result<std::unique_ptr<Pool>> Pool::Open(const std::string& path, std::size_t si
     auto checkpointer = WalCheckpointer::Start(path, writer, checkpoints);
     if (!checkpointer) return Failure(checkpointer.error());
     pool->checkpointer_ = std::move(*checkpointer);
+    auto writerConnection = Connection::Open(path, false);
+    if (!writerConnection) return Failure(writerConnection.error());
+    pool->writerConnection_ = std::move(*writerConnection);
+    // Reading the schema takes milliseconds, not to be spent in the first
+    // writer turn with every other writer waiting.
+    if (auto read = pool->writerConnection_->QueryOne("SELECT count(*) FROM sqlite_schema"); !read)
+        return Failure(read.error());
+    pool->checkpointer_->Watch(pool->writerConnection_->handle_);
     for (std::size_t i = 0; i < size; ++i) {
         auto connection = Connection::Open(path, false);
         if (!connection) return Failure(connection.error());
         (*connection)->writer_ = writer;
+        (*connection)->sharedWriter_ = pool->writerConnection_.get();
         pool->checkpointer_->Watch((*connection)->handle_);
         pool->free_.push_back(std::move(*connection));
     }

@@ -98,8 +98,12 @@ private:
     // The same for one statement: only a write outside a transaction takes it.
     Result<WriterTurn> TurnFor(sqlite3_stmt* statement);
 
+    // Trades SQLite handles and prepared statements with `other`.
+    void SwapWith(Connection& other);
+
     sqlite3* handle_;
     std::shared_ptr<WriterQueue> writer_;
+    Connection* sharedWriter_ = nullptr;  // the pool's writer connection
     bool holdsWriter_ = false;
     // Found by the SQL text without copying it on every call.
     struct TextHash {
@@ -119,6 +123,19 @@ Result<T> Connection::InTransaction(const std::function<Result<T>()>& body) {
         Holding(bool& h, bool now) : held(h), before(h) { held = held || now; }
         ~Holding() { held = before; }
     } holding(holdsWriter_, turn->held());
+    // The pool's write transactions all run on its writer connection, whose
+    // page cache stays warm from one to the next; this connection lends it
+    // its place until the turn is over.
+    struct Borrowing {
+        Connection& self;
+        Connection* writer;
+        Borrowing(Connection& s, Connection* w) : self(s), writer(w) {
+            if (writer) self.SwapWith(*writer);
+        }
+        ~Borrowing() {
+            if (writer) self.SwapWith(*writer);
+        }
+    } borrowing(*this, turn->held() ? sharedWriter_ : nullptr);
     if (auto begun = Begin(); !begun) return Failure(begun.error());
     Result<T> result = body();
     if (!result) {
@@ -174,6 +191,8 @@ private:
 
     // Outlives the connections, whose commits report to it.
     std::unique_ptr<WalCheckpointer> checkpointer_;
+    // Runs the write transactions of all the others, one at a time.
+    std::unique_ptr<Connection> writerConnection_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> free_;
     std::deque<Waiter*> waiters_;

@@ -1,6 +1,7 @@
 #include "server/db/WriterQueue.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace db {
 namespace {
@@ -53,13 +54,17 @@ std::size_t WriterQueue::waiting() const {
 }
 
 bool WriterQueue::Spin(const Waiter& waiter) {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
+    const auto started = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 64; ++i) {
             if (waiter.granted.load(std::memory_order_acquire)) return true;
             Pause();
         }
-        if (std::chrono::steady_clock::now() >= until) return false;
+        const auto spun = std::chrono::steady_clock::now() - started;
+        if (spun >= kSpin) return false;
+        // Past the first microseconds, a thread that shares this core (the
+        // writer being waited for, perhaps) gets to run between the checks.
+        if (spun >= kSpinAlone) std::this_thread::yield();
     }
 }
 

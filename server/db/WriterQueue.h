@@ -48,6 +48,9 @@ public:
 
     // How long the first in line spins before it sleeps.
     static constexpr std::chrono::microseconds kSpin{1000};
+    // ... and how long of that it spins without letting another thread on
+    // its core run.
+    static constexpr std::chrono::microseconds kSpinAlone{20};
 
     // A held turn once those before it are done, or an empty one after `wait`.
     Turn Enter(std::chrono::milliseconds wait);
