@@ -124,4 +124,44 @@ TEST(Pool, AReleasedConnectionGoesToTheLongestWaiter) {
     std::filesystem::remove_all(directory);
 }
 
+// Every connection's write transactions run on the pool's one writer
+// connection: each still sees its own changes and row ids inside, a failed
+// one leaves nothing, and its reads and lone writes afterwards are its own.
+TEST(Pool, EveryConnectionsTransactionsCommitOrRollBackWhole) {
+    std::string directory = (std::filesystem::temp_directory_path() / "qm-pool-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(directory.data()), nullptr);
+    const std::string path = directory + "/p.db";
+    {
+        auto created = db::Connection::Open(path, true);
+        ASSERT_TRUE(created && (*created)->ExecScript("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
+    }
+    {
+        auto pool = db::Pool::Open(path, 3);
+        ASSERT_TRUE(pool);
+        std::vector<db::Pool::Lease> leases;
+        for (int i = 0; i < 3; ++i) leases.push_back((*pool)->Acquire());
+        for (int round = 0; round < 2; ++round)
+            for (std::size_t i = 0; i < leases.size(); ++i) {
+                db::Connection& db = *leases[i];
+                const bool fail = i == 1;
+                auto done = db.InTransaction<std::int64_t>([&]() -> Result<std::int64_t> {
+                    if (auto added = db.Execute("INSERT INTO t (v) VALUES (?1)", {std::to_string(i)}); !added)
+                        return Failure(added.error());
+                    EXPECT_EQ(db.Changes(), 1);
+                    auto row = db.QueryOne("SELECT id FROM t WHERE id = ?1", {db.LastInsertId()});
+                    EXPECT_TRUE(row && *row) << "the new row is visible inside";
+                    if (fail) return Fail("rolled back");
+                    return db.LastInsertId();
+                });
+                EXPECT_EQ(done.has_value(), !fail);
+                auto mine = db.QueryOne("SELECT count(*) FROM t WHERE v = ?1", {std::to_string(i)});
+                ASSERT_TRUE(mine && *mine);
+                EXPECT_EQ((*mine)->Int(0), fail ? 0 : round + 1) << "connection " << i;
+            }
+        ASSERT_TRUE(leases[2]->Execute("UPDATE t SET v = 'x' WHERE v = '0'"));
+        EXPECT_EQ(leases[2]->Changes(), 2) << "a lone write counts on its own connection";
+    }
+    std::filesystem::remove_all(directory);
+}
+
 }  // namespace
