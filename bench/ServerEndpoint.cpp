@@ -1,7 +1,7 @@
 // The local backend's own cost per request, without HTTP: the endpoint's
 // decode, match, signature and token checks and the handler's SQLite work,
 // for the update check every app run sends and for a purchase (a write
-// transaction with a debit and two rows).
+// transaction with a debit and two rows), alone and from 20 threads at once.
 
 #include <benchmark/benchmark.h>
 
@@ -71,5 +71,18 @@ void BM_ServerPurchase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ServerPurchase)->Unit(benchmark::kMicrosecond);
+
+// Purchases from many threads at once: the write transactions queue for the
+// one writer turn, so the wall time per purchase is what the turn costs.
+void BM_ServerPurchaseContended(benchmark::State& state) {
+    static Backend backend;
+    static const auto arguments =
+        Intents::Purchase(backend.sv, backend.userId, "bench@example.org", backend.token, 1, "Germany", "DE");
+    for (auto _ : state) {
+        Reply reply = backend.Answer(arguments, HttpMethod::Post);
+        if (reply.code != "successPurchase") state.SkipWithError(reply.code.c_str());
+    }
+}
+BENCHMARK(BM_ServerPurchaseContended)->Threads(20)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,8 +29,9 @@ WriterQueue::Turn WriterQueue::Enter(std::chrono::milliseconds wait) {
     for (;;) {
         if (me.granted.load(std::memory_order_acquire)) return Turn(*this);
         if (!spun && line_.front() == &me) {
-            // Leave() no longer touches a waiter it found awake once it has
-            // granted the turn, so a spinner that sees the grant may go.
+            // Leave() touches an awake waiter no more once it has granted
+            // it the turn, so a spinner that sees the grant returns without
+            // taking the lock again.
             spun = true;
             lock.unlock();
             if (Spin(me)) return Turn(*this);
@@ -80,12 +81,9 @@ void WriterQueue::Leave() {
     if (!line_.empty() && line_.front()->sleeping) line_.front()->wake.notify_one();
     // A sleeper needs the lock, still held here, to return; a spinner may
     // return at once, so it is not touched after the grant.
-    if (next->sleeping) {
-        next->granted.store(true, std::memory_order_release);
-        next->wake.notify_one();
-    } else {
-        next->granted.store(true, std::memory_order_release);
-    }
+    const bool asleep = next->sleeping;
+    next->granted.store(true, std::memory_order_release);
+    if (asleep) next->wake.notify_one();
 }
 
 }  // namespace db
