@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "net/Intents.h"
@@ -26,7 +27,9 @@ public:
         settings.db = directory + "/backend.db";
         server = std::move(BackendServer::Create(settings, log).value());
         auto db = db::Connection::Open(settings.db, false);
-        auto session = accounts::Create(**db, "bench@example.org", sv.SHA256("password"), 1, 1000).value();
+        // Created now: a session idle since 1970 is refused.
+        const auto now = static_cast<std::int64_t>(std::time(nullptr));
+        auto session = accounts::Create(**db, "bench@example.org", sv.SHA256("password"), now, 1000).value();
         userId = session.user.userId;
         token = session.token;
         (void)(*db)->InTransaction<std::string>([&] {
