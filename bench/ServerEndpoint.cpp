@@ -1,10 +1,11 @@
 // The local backend's own cost per request, without HTTP: the endpoint's
 // decode, match, signature and token checks and the handler's SQLite work,
 // for the update check every app run sends and for a purchase (a write
-// transaction with a debit and two rows).
+// transaction with a debit and two rows), alone and from 20 threads at once.
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "net/Intents.h"
@@ -26,7 +27,9 @@ public:
         settings.db = directory + "/backend.db";
         server = std::move(BackendServer::Create(settings, log).value());
         auto db = db::Open(settings.db, false);
-        auto session = accounts::Create(**db, "bench@example.org", sv.SHA256("password"), 1, 1000).value();
+        // Created now: a session idle since 1970 is refused.
+        const auto now = static_cast<std::int64_t>(std::time(nullptr));
+        auto session = accounts::Create(**db, "bench@example.org", sv.SHA256("password"), now, 1000).value();
         userId = session.user.userId;
         token = session.token;
         (void)(*db)->InTransaction<std::string>([&] {
@@ -71,5 +74,18 @@ void BM_ServerPurchase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ServerPurchase)->Unit(benchmark::kMicrosecond);
+
+// Purchases from many threads at once: the write transactions queue for the
+// one writer turn, so the wall time per purchase is what the turn costs.
+void BM_ServerPurchaseContended(benchmark::State& state) {
+    static Backend backend;
+    static const auto arguments =
+        Intents::Purchase(backend.sv, backend.userId, "bench@example.org", backend.token, 1, "Germany", "DE");
+    for (auto _ : state) {
+        Reply reply = backend.Answer(arguments, HttpMethod::Post);
+        if (reply.code != "successPurchase") state.SkipWithError(reply.code.c_str());
+    }
+}
+BENCHMARK(BM_ServerPurchaseContended)->Threads(20)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "server/db/Database.h"
 
+#include <algorithm>
+
 #include "server/db/PostgresConnection.h"
 #include "server/db/SqliteConnection.h"
 
@@ -45,42 +47,102 @@ Result<std::unique_ptr<Connection>> Open(const std::string& target, bool create)
 }
 
 Result<std::unique_ptr<Pool>> Pool::Open(const std::string& target, std::size_t size, LogSink log) {
+    return Open(target, size, WalCheckpointer::Limits{}, std::move(log));
+}
+
+Result<std::unique_ptr<Pool>> Pool::Open(const std::string& target, std::size_t size,
+                                         WalCheckpointer::Limits checkpoints, LogSink log) {
     auto pool = std::make_unique<Pool>();
-    auto writer = std::make_shared<WriterQueue>();
-    for (std::size_t i = 0; i < size; ++i) {
-        std::unique_ptr<Connection> connection;
-        if (IsPostgresUrl(target)) {
-            auto opened = PostgresConnection::Open(target);
-            if (!opened) return Failure(opened.error());
-            connection = std::move(*opened);
-        } else {
-            auto opened = SqliteConnection::Open(target, false);
-            if (!opened) return Failure(opened.error());
-            (*opened)->ShareWriterQueue(writer);
-            connection = std::move(*opened);
-        }
-        connection->SetLogSink(log);
-        pool->free_.push_back(std::move(connection));
+    pool->target_ = target;
+    pool->log_ = log;
+    pool->size_ = std::max<std::size_t>(size, 1);
+    if (IsPostgresUrl(target)) {
+        // One now, so that a wrong URL fails the start; the others when the
+        // load asks for them, so idle servers hold few sessions.
+        auto opened = PostgresConnection::Open(target);
+        if (!opened) return Failure(opened.error());
+        (*opened)->SetLogSink(log);
+        pool->free_.push_back(std::move(*opened));
+        pool->opened_ = 1;
+        return pool;
     }
+    auto writer = std::make_shared<WriterQueue>();
+    auto checkpointer = WalCheckpointer::Start(target, writer, checkpoints);
+    if (!checkpointer) return Failure(checkpointer.error());
+    pool->checkpointer_ = std::move(*checkpointer);
+    auto writerConnection = SqliteConnection::Open(target, false);
+    if (!writerConnection) return Failure(writerConnection.error());
+    // Reading the schema takes milliseconds, not to be spent in the first
+    // writer turn with every other writer waiting.
+    if (auto read = (*writerConnection)->QueryOne("SELECT count(*) FROM sqlite_schema"); !read)
+        return Failure(read.error());
+    pool->checkpointer_->Watch((*writerConnection)->handle());
+    SqliteConnection* sharedWriter = writerConnection->get();
+    pool->writerConnection_ = std::move(*writerConnection);
+    for (std::size_t i = 0; i < pool->size_; ++i) {
+        auto opened = SqliteConnection::Open(target, false);
+        if (!opened) return Failure(opened.error());
+        (*opened)->ShareWriterQueue(writer);
+        (*opened)->ShareWriterConnection(sharedWriter);
+        (*opened)->SetLogSink(log);
+        pool->checkpointer_->Watch((*opened)->handle());
+        pool->free_.push_back(std::move(*opened));
+    }
+    pool->opened_ = pool->size_;
     return pool;
+}
+
+std::unique_ptr<Connection> Pool::OpenAnother() {
+    auto opened = PostgresConnection::Open(target_);
+    if (!opened) {
+        if (log_) log_(true, "cannot open another database connection: " + opened.error().message);
+        return nullptr;
+    }
+    (*opened)->SetLogSink(log_);
+    return std::move(*opened);
 }
 
 Pool::Lease Pool::Acquire() {
     std::unique_lock lock(mutex_);
-    freed_.wait(lock, [this] { return !free_.empty(); });
-    auto connection = std::move(free_.back());
-    free_.pop_back();
+    std::unique_ptr<Connection> connection;
+    if (waiters_.empty() && !free_.empty()) {
+        connection = std::move(free_.back());
+        free_.pop_back();
+    } else if (free_.empty() && opened_ < size_) {
+        ++opened_;
+        lock.unlock();
+        connection = OpenAnother();
+        lock.lock();
+        if (!connection) --opened_;  // wait for one of those open instead
+    }
+    if (!connection) {
+        Waiter waiter;
+        waiters_.push_back(&waiter);
+        waiter.handed.wait(lock, [&] { return waiter.connection != nullptr; });
+        connection = std::move(waiter.connection);
+    }
     lock.unlock();
     connection->Revive();
     return Lease(*this, std::move(connection));
 }
 
+std::size_t Pool::waiting() {
+    std::lock_guard lock(mutex_);
+    return waiters_.size();
+}
+
 void Pool::Release(std::unique_ptr<Connection> connection) {
-    {
-        std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex_);
+    if (waiters_.empty()) {
         free_.push_back(std::move(connection));
+        return;
     }
-    freed_.notify_one();
+    // Handed straight to the longest waiter; notified under the lock, as the
+    // waiter (on its own stack) may return as soon as it sees the connection.
+    Waiter* first = waiters_.front();
+    waiters_.pop_front();
+    first->connection = std::move(connection);
+    first->handed.notify_one();
 }
 
 Pool::Lease::~Lease() {

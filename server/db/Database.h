@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "server/db/WalCheckpointer.h"
 
 namespace db {
 
@@ -122,12 +124,17 @@ Result<T> Connection::InTransaction(const std::function<Result<T>()>& body) {
 // its parent directory must exist).
 Result<std::unique_ptr<Connection>> Open(const std::string& target, bool create);
 
-// A fixed set of connections shared by the server's worker threads. SQLite's
-// connections of one pool queue their writes in arrival order (see
-// WriterQueue); PostgreSQL's are re-established when the server dropped them.
+// A fixed set of connections shared by the server's worker threads, handed
+// out in the order the threads asked. SQLite's connections of one pool queue
+// their writes in arrival order (see WriterQueue), run them on one writer
+// connection, and have their write-ahead log checkpointed on a thread of the
+// pool's own, never inside a request's commit. PostgreSQL's are opened as
+// they are first needed, and re-established when the server dropped them.
 class Pool {
 public:
     static Result<std::unique_ptr<Pool>> Open(const std::string& target, std::size_t size, LogSink log = {});
+    static Result<std::unique_ptr<Pool>> Open(const std::string& target, std::size_t size,
+                                              WalCheckpointer::Limits checkpoints, LogSink log = {});
 
     class Lease {
     public:
@@ -142,16 +149,40 @@ public:
         std::unique_ptr<Connection> connection_;
     };
 
-    // Waits for a free connection.
+    // Waits for a free connection. Waiters are served in the order they
+    // came: a thread that has just released one cannot take it back ahead of
+    // them.
     Lease Acquire();
+
+    // Threads waiting in Acquire().
+    std::size_t waiting();
+    // SQLite's checkpoints so far (none for PostgreSQL).
+    WalCheckpointer::Counts checkpoints() const {
+        return checkpointer_ ? checkpointer_->counts() : WalCheckpointer::Counts{};
+    }
 
 private:
     friend class Lease;
     void Release(std::unique_ptr<Connection> connection);
+    // A PostgreSQL connection more, while fewer than `size_` are open.
+    std::unique_ptr<Connection> OpenAnother();
 
+    struct Waiter {
+        std::condition_variable handed;
+        std::unique_ptr<Connection> connection;
+    };
+
+    // Outlives the connections, whose commits report to it.
+    std::unique_ptr<WalCheckpointer> checkpointer_;
+    // Runs the write transactions of all the others, one at a time.
+    std::unique_ptr<Connection> writerConnection_;
+    std::string target_;
+    LogSink log_;
+    std::size_t size_ = 0;
+    std::size_t opened_ = 0;  // PostgreSQL connections opened or being opened
     std::mutex mutex_;
-    std::condition_variable freed_;
     std::vector<std::unique_ptr<Connection>> free_;
+    std::deque<Waiter*> waiters_;
 };
 
 }  // namespace db

@@ -160,6 +160,11 @@ std::int64_t SqliteConnection::Changes() const {
     return sqlite3_changes64(handle_);
 }
 
+void SqliteConnection::SwapWith(SqliteConnection& other) {
+    std::swap(handle_, other.handle_);
+    std::swap(statements_, other.statements_);
+}
+
 Result<void> SqliteConnection::Begin() {
     return Execute("BEGIN IMMEDIATE");
 }
@@ -181,6 +186,18 @@ Result<void> SqliteConnection::RunTransaction(const std::function<Result<void>()
         Holding(bool& h, bool now) : held(h), before(h) { held = held || now; }
         ~Holding() { held = before; }
     } holding(holdsWriter_, turn->held());
+    // This connection lends the writer connection its place until the turn
+    // is over.
+    struct Borrowing {
+        SqliteConnection& self;
+        SqliteConnection* writer;
+        Borrowing(SqliteConnection& s, SqliteConnection* w) : self(s), writer(w) {
+            if (writer) self.SwapWith(*writer);
+        }
+        ~Borrowing() {
+            if (writer) self.SwapWith(*writer);
+        }
+    } borrowing(*this, turn->held() ? sharedWriter_ : nullptr);
     if (auto begun = Begin(); !begun) return begun;
     if (auto done = attempt(); !done) {
         Rollback();

@@ -28,6 +28,12 @@ public:
 
     // Writes of every connection given the same queue go one at a time.
     void ShareWriterQueue(std::shared_ptr<WriterQueue> writer) { writer_ = std::move(writer); }
+    // The pool's write transactions all run on `writer`, whose page cache
+    // stays warm from one to the next: a transaction of this connection
+    // borrows it for as long as it holds the writer turn. Lone write
+    // statements stay on this connection, so Changes() after them holds.
+    void ShareWriterConnection(SqliteConnection* writer) { sharedWriter_ = writer; }
+    sqlite3* handle() const { return handle_; }
 
     Engine engine() const override { return Engine::Sqlite; }
     Result<void> ExecScript(std::string_view sql) override;
@@ -54,8 +60,12 @@ private:
     // The same for one statement: only a write outside a transaction takes it.
     Result<WriterTurn> TurnFor(sqlite3_stmt* statement);
 
+    // Trades SQLite handles and prepared statements with `other`.
+    void SwapWith(SqliteConnection& other);
+
     sqlite3* handle_;
     std::shared_ptr<WriterQueue> writer_;
+    SqliteConnection* sharedWriter_ = nullptr;
     bool holdsWriter_ = false;
     // Found by the SQL text without copying it on every call.
     struct TextHash {

@@ -4,12 +4,19 @@
 // take it again ahead of those waiting, and under contention the unlucky
 // writer waits for many turns. A writer that gives up after its wait leaves
 // the line without holding anyone up.
+//
+// The turn passes straight from one writer to the next. The first in line
+// spins for a while instead of sleeping: a write takes a fraction of a
+// millisecond, about what waking a sleeping thread can take on a busy
+// machine, and every writer behind would wait for that wake-up too. Only the
+// first in line spins; the others sleep until they move up.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
+#include <cstddef>
+#include <deque>
 #include <mutex>
-#include <set>
 #include <utility>
 
 namespace db {
@@ -39,17 +46,32 @@ public:
         WriterQueue* queue_ = nullptr;
     };
 
+    // How long the first in line spins before it sleeps.
+    static constexpr std::chrono::microseconds kSpin{1000};
+    // ... and how long of that it spins without letting another thread on
+    // its core run.
+    static constexpr std::chrono::microseconds kSpinAlone{20};
+
     // A held turn once those before it are done, or an empty one after `wait`.
     Turn Enter(std::chrono::milliseconds wait);
 
-private:
-    void Leave();
+    // Writers in line, not counting the one that holds the lock.
+    std::size_t waiting() const;
 
-    std::mutex mutex_;
-    std::condition_variable advanced_;
-    std::uint64_t next_ = 0;     // the ticket the next writer draws
-    std::uint64_t serving_ = 0;  // the ticket that holds the lock, or may take it
-    std::set<std::uint64_t> abandoned_;
+private:
+    // One writer in line, on its own stack.
+    struct Waiter {
+        std::atomic<bool> granted{false};
+        bool sleeping = false;  // under mutex_
+        std::condition_variable wake;
+    };
+    void Leave();
+    // Spins until granted or the spin is over; true when granted.
+    static bool Spin(const Waiter& waiter);
+
+    mutable std::mutex mutex_;
+    bool held_ = false;
+    std::deque<Waiter*> line_;
 };
 
 }  // namespace db

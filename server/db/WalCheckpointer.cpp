@@ -1,0 +1,108 @@
+#include "server/db/WalCheckpointer.h"
+
+#include <fmt/format.h>
+
+namespace db {
+namespace {
+
+// The truncating checkpoint waits this long for readers still in the log;
+// the writers in line wait with it.
+constexpr int kReaderWaitMs = 20;
+
+}  // namespace
+
+Result<std::unique_ptr<WalCheckpointer>> WalCheckpointer::Start(const std::string& path,
+                                                                std::shared_ptr<WriterQueue> writer, Limits limits) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        Failure failure = Fail(
+            fmt::format("cannot open the database to checkpoint: {}", handle ? sqlite3_errmsg(handle) : "no memory"));
+        sqlite3_close(handle);
+        return failure;
+    }
+    // Until it has read the database, a connection does not know it is in
+    // WAL mode and its checkpoints do nothing.
+    if (sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Failure failure = Fail(fmt::format("cannot checkpoint the database: {}", sqlite3_errmsg(handle)));
+        sqlite3_close(handle);
+        return failure;
+    }
+    sqlite3_busy_timeout(handle, kReaderWaitMs);
+    return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(handle, std::move(writer), limits));
+}
+
+WalCheckpointer::WalCheckpointer(sqlite3* handle, std::shared_ptr<WriterQueue> writer, Limits limits)
+    : handle_(handle), writer_(std::move(writer)), limits_(limits), thread_([this] { Run(); }) {}
+
+WalCheckpointer::~WalCheckpointer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_close_v2(handle_);
+}
+
+void WalCheckpointer::Watch(sqlite3* handle) {
+    sqlite3_wal_hook(handle, &WalCheckpointer::Committed, this);
+}
+
+WalCheckpointer::Counts WalCheckpointer::counts() const {
+    return Counts{passive_.load(), truncating_.load()};
+}
+
+// Runs in the committing thread, still in its writer turn: no more than a
+// store and, once the log is long enough, a wake-up.
+int WalCheckpointer::Committed(void* self, sqlite3*, const char*, int frames) {
+    auto* checkpointer = static_cast<WalCheckpointer*>(self);
+    checkpointer->frames_.store(frames, std::memory_order_relaxed);
+    if (frames >= checkpointer->limits_.checkpointFrames && !checkpointer->due_.exchange(true)) {
+        std::lock_guard lock(checkpointer->mutex_);
+        checkpointer->wake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void WalCheckpointer::Run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        wake_.wait_for(lock, limits_.idle, [this] { return stopping_ || due_.load(); });
+        if (stopping_) break;
+        // Woken by the time-out: only a log with frames left needs a pass.
+        if (!due_.exchange(false) && frames_.load(std::memory_order_relaxed) == 0) continue;
+        lock.unlock();
+        Checkpoint(false);
+        lock.lock();
+    }
+    lock.unlock();
+    Checkpoint(true);
+}
+
+bool WalCheckpointer::Checkpoint(bool truncate) {
+    const int seen = frames_.load(std::memory_order_relaxed);
+    int frames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK)
+        return false;
+    ++passive_;
+    if (!truncate && (frames < limits_.truncateFrames || std::chrono::steady_clock::now() < nextTruncate_)) {
+        // All copied: the next commit starts the log afresh, and until then
+        // the time-out has nothing to do.
+        int expected = seen;
+        if (copied == frames) frames_.compare_exchange_strong(expected, 0);
+        return true;
+    }
+    WriterQueue::Turn turn = writer_->Enter(limits_.writerWait);
+    if (!turn.held()) return false;
+    if (sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied) != SQLITE_OK) {
+        // A reader is still in the log: not again before the next idle
+        // period, or every commit would make the writers wait for it.
+        nextTruncate_ = std::chrono::steady_clock::now() + limits_.idle;
+        return false;
+    }
+    ++truncating_;
+    frames_.store(0, std::memory_order_relaxed);
+    return true;
+}
+
+}  // namespace db

@@ -1,0 +1,126 @@
+// The pool's write-ahead log is checkpointed by its own thread, never inside
+// a commit: it is copied into the database once it is long enough, truncated
+// when a reader kept it from starting over, and truncated on stop.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "server/db/Database.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Each commit writes about ten pages: a 40 kB blob.
+constexpr int kFramesPerCommit = 10;
+
+class WalCheckpointerTest : public ::testing::Test {
+protected:
+    WalCheckpointerTest() {
+        directory = (std::filesystem::temp_directory_path() / "qm-wal-XXXXXX").string();
+        if (!::mkdtemp(directory.data())) std::abort();
+        path = directory + "/w.db";
+        auto created = db::Open(path, true);
+        if (!created || !(*created)->ExecScript("CREATE TABLE t (x BLOB)")) std::abort();
+    }
+    ~WalCheckpointerTest() override { std::filesystem::remove_all(directory); }
+
+    std::unique_ptr<db::Pool> OpenPool(db::WalCheckpointer::Limits limits) {
+        auto pool = db::Pool::Open(path, 2, limits);
+        EXPECT_TRUE(pool) << (pool ? "" : pool.error().message);
+        return pool ? std::move(*pool) : nullptr;
+    }
+    static void Fill(db::Pool& pool, int commits) {
+        for (int i = 0; i < commits; ++i) {
+            auto lease = pool.Acquire();
+            auto done = lease->InTransaction<bool>([&]() -> Result<bool> {
+                if (auto added = lease->Execute("INSERT INTO t (x) VALUES (zeroblob(40000))"); !added)
+                    return Failure(added.error());
+                return true;
+            });
+            ASSERT_TRUE(done) << done.error().message;
+        }
+    }
+    // Frames the log file has room for (it is overwritten from its start
+    // after a checkpoint, and only a truncation shrinks it).
+    std::uintmax_t WalFrames() const {
+        std::error_code error;
+        std::uintmax_t bytes = std::filesystem::file_size(path + "-wal", error);
+        return error || bytes < 32 ? 0 : (bytes - 32) / (4096 + 24);
+    }
+    std::uintmax_t WalBytes() const {
+        std::error_code error;
+        std::uintmax_t bytes = std::filesystem::file_size(path + "-wal", error);
+        return error ? 0 : bytes;
+    }
+    template <class Done>
+    static bool Eventually(Done done) {
+        for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+            if (done()) return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return done();
+    }
+
+    static constexpr db::WalCheckpointer::Limits kNever{1'000'000'000, 1'000'000'000, std::chrono::hours(1), 5s};
+    std::string directory;
+    std::string path;
+};
+
+// SQLite's own checkpoint would have copied and restarted the log after
+// 1,000 frames, inside one of these commits.
+TEST_F(WalCheckpointerTest, CommitsNeverCheckpoint) {
+    auto pool = OpenPool(kNever);
+    ASSERT_TRUE(pool);
+    Fill(*pool, 300);
+    EXPECT_GE(WalFrames(), 300u * kFramesPerCommit);
+    EXPECT_EQ(pool->checkpoints().passive, 0u);
+}
+
+TEST_F(WalCheckpointerTest, ALongLogIsCopiedIntoTheDatabase) {
+    auto pool = OpenPool({200, 1'000'000'000, std::chrono::hours(1), 5s});
+    ASSERT_TRUE(pool);
+    Fill(*pool, 50);
+    EXPECT_TRUE(Eventually([&] { return pool->checkpoints().passive >= 1; }));
+    EXPECT_TRUE(Eventually([&] { return std::filesystem::file_size(path) >= 50u * 40'000; }))
+        << "the rows are in the database file";
+}
+
+// A reader keeps the log from starting over; once it is gone, the log that
+// grew past the limit is truncated.
+TEST_F(WalCheckpointerTest, ALogThatGrewPastTheLimitIsTruncated) {
+    auto pool = OpenPool({100, 500, 20ms, 5s});
+    ASSERT_TRUE(pool);
+    auto reader = db::Open(path, false);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE((*reader)->ExecScript("BEGIN; SELECT count(*) FROM t;"));
+    Fill(*pool, 100);
+    EXPECT_GE(WalFrames(), 100u * kFramesPerCommit);
+    EXPECT_EQ(pool->checkpoints().truncating, 0u);
+    ASSERT_TRUE((*reader)->ExecScript("COMMIT"));
+    EXPECT_TRUE(Eventually([&] { return pool->checkpoints().truncating >= 1 && WalBytes() == 0; }))
+        << WalFrames() << " frames";
+    auto rows = (*reader)->QueryOne("SELECT count(*) FROM t");
+    ASSERT_TRUE(rows && *rows);
+    EXPECT_EQ((*rows)->Int(0), 100);
+}
+
+// Another connection stays open, so closing the pool's would not checkpoint.
+TEST_F(WalCheckpointerTest, StoppingTruncatesTheLog) {
+    auto other = db::Open(path, false);
+    ASSERT_TRUE(other);
+    auto pool = OpenPool(kNever);
+    ASSERT_TRUE(pool);
+    Fill(*pool, 50);
+    ASSERT_GT(WalBytes(), 0u);
+    pool.reset();
+    EXPECT_EQ(WalBytes(), 0u);
+    auto rows = (*other)->QueryOne("SELECT count(*) FROM t");
+    ASSERT_TRUE(rows && *rows);
+    EXPECT_EQ((*rows)->Int(0), 50);
+}
+
+}  // namespace
