@@ -3,6 +3,7 @@
 // These run when the suite runs on PostgreSQL and skip otherwise.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <barrier>
@@ -194,6 +195,26 @@ TEST_F(PostgresEngineTest, AnIdleConnectionDroppedMeanwhileIsRevivedBeforeUse) {
     a->Revive();
     EXPECT_EQ(Value(*a), 0);  // no failure: the first statement already ran on a new session
     EXPECT_TRUE(Logged("warning: the database connection was re-established"));
+}
+
+TEST_F(PostgresEngineTest, APoolOpensSessionsAsTheLoadAsksForThem) {
+    const std::string name = "pool" + std::to_string(::getpid());
+    auto pool = db::Pool::Open(database->target() + "&application_name=" + name, 8);
+    ASSERT_TRUE(pool) << pool.error().message;
+    auto sessions = [&] {
+        auto row = a->QueryOne("SELECT count(*) FROM pg_stat_activity WHERE application_name = ?1", {name});
+        return row && *row ? (*row)->Int(0) : -1;
+    };
+    EXPECT_EQ(sessions(), 1);
+    {
+        std::vector<db::Pool::Lease> leases;
+        for (int i = 0; i < 3; ++i) leases.push_back((*pool)->Acquire());
+        EXPECT_EQ(sessions(), 3);
+        for (auto& lease : leases) EXPECT_EQ(Value(*lease), 0);
+    }
+    // Released sessions are kept for the next requests.
+    { auto again = (*pool)->Acquire(); }
+    EXPECT_EQ(sessions(), 3);
 }
 
 }  // namespace
