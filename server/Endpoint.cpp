@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "server/ServerLog.h"
+#include "server/core/PasswordWork.h"
 
 namespace {
 
@@ -57,7 +58,12 @@ Reply Endpoint::Decide(std::string_view query, HttpMethod method, const std::str
     };
     auto failed = [&](const Error& error) {
         context_.log.Error(fmt::format("{} failed: {}", spec->verb, error.message));
-        return Reply{Words::kServerError, {}, false, 500, {}};
+        Reply reply{Words::kServerError, {}, false, 500, {}, {}};
+        // A guess that found every password slot taken comes back later
+        // rather than at once: a flood of them then costs the other clients
+        // next to nothing.
+        if (PasswordWork::IsNoSlot(error)) reply.holdBack = PasswordWork::kNoSlotHoldBack;
+        return reply;
     };
     if (spec->method != method) return refuse(Words::kInvalidRequest, "wrong method");
     if (!Intents::VerifySecret(*spec, lookup, context_.validator))
@@ -97,5 +103,6 @@ void Endpoint::Handle(const RouteRequest& request, RouteResponse& response) cons
         reply = Reply::Word(Words::kInvalidRequest);
     }
     response.status = reply.status;
+    response.holdBack = reply.holdBack;
     response.SetContent(ReplyBody(reply), "application/json");
 }

@@ -4,6 +4,7 @@
 // as a string); a few intents answer with a JSON array or object in its
 // place, which the client reads from the raw body.
 
+#include <chrono>
 #include <string>
 
 struct Reply {
@@ -15,17 +16,20 @@ struct Reply {
     // of its own with more members (a page that reads it from the raw body);
     // empty for none. `code` still names the outcome in the log.
     std::string record;
+    // Sent only after this long: a refusal that should slow its client down
+    // without holding a worker while it waits.
+    std::chrono::milliseconds holdBack{0};
 
-    static Reply Word(std::string code) { return Reply{std::move(code), {}, false, 200, {}}; }
+    static Reply Word(std::string code) { return Reply{std::move(code), {}, false, 200, {}, {}}; }
     static Reply Text(std::string code, std::string data) {
-        return Reply{std::move(code), std::move(data), false, 200, {}};
+        return Reply{std::move(code), std::move(data), false, 200, {}, {}};
     }
     static Reply Json(std::string code, std::string json) {
-        return Reply{std::move(code), std::move(json), true, 200, {}};
+        return Reply{std::move(code), std::move(json), true, 200, {}, {}};
     }
     // `record`, the JSON text of the whole answer, whose status word is `code`.
     static Reply Record(std::string code, std::string record) {
-        return Reply{std::move(code), {}, true, 200, std::move(record)};
+        return Reply{std::move(code), {}, true, 200, std::move(record), {}};
     }
 };
 

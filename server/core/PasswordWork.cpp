@@ -14,7 +14,13 @@ int SlotsFor(int asked) {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 2));
 }
 
+constexpr const char* kNoSlot = "every password slot is busy";
+
 }  // namespace
+
+bool PasswordWork::IsNoSlot(const Error& error) {
+    return error.message.starts_with(kNoSlot);
+}
 
 PasswordWork::PasswordWork(int slots, std::chrono::milliseconds wait)
     : slots_(std::min<int>(SlotsFor(slots), kMaxSlots)), wait_(wait), free_(slots_) {}
@@ -23,11 +29,11 @@ Result<void> PasswordWork::Enter() {
     if (!free_.try_acquire()) {
         if (waiting_.fetch_add(1) >= slots_) {
             --waiting_;
-            return Fail("every password slot is busy and as many requests wait for one");
+            return Fail(std::string(kNoSlot) + ": as many requests wait for one");
         }
         const bool entered = free_.try_acquire_for(wait_);
         --waiting_;
-        if (!entered) return Fail(fmt::format("no password slot came free within {} ms", wait_.count()));
+        if (!entered) return Fail(fmt::format("{}: none came free within {} ms", kNoSlot, wait_.count()));
     }
     ++hashes_;
     return {};

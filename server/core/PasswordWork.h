@@ -27,6 +27,11 @@ public:
     Result<bool> Matches(std::string_view passwordDigest, std::string_view stored);
 
     int slots() const { return slots_; }
+
+    // Whether `error` is this class's "no slot" failure, and how long the
+    // answer to such a request is held back.
+    static bool IsNoSlot(const Error& error);
+    static constexpr std::chrono::milliseconds kNoSlotHoldBack{100};
     // How many hashes have run.
     std::uint64_t HashesForTesting() const { return hashes_; }
 

@@ -31,7 +31,7 @@ class WalCheckpointer {
 public:
     struct Limits {
         int checkpointFrames = 1000;  // SQLite's own threshold
-        int truncateFrames = 16384;   // 64 MiB of 4 KiB pages
+        int truncateFrames = 2048;    // 8 MiB of 4 KiB pages
         // A log with frames left in it is checkpointed after this long
         // without a commit that crossed the threshold.
         std::chrono::milliseconds idle{1000};

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "server/http/HttpServer.h"
 #include "server/http/IoLoop.h"
 
@@ -60,7 +62,7 @@ RouteResponse Overloaded() {
 }  // namespace
 
 HttpConnection::HttpConnection(HttpServer& server, IoLoop& loop, asio::ip::tcp::socket socket, std::string address)
-    : server_(server), loop_(loop), stream_(std::move(socket)), address_(std::move(address)) {}
+    : server_(server), loop_(loop), stream_(std::move(socket)), address_(std::move(address)), holdBack_(loop.context) {}
 
 HttpConnection::~HttpConnection() {
     server_.limits().Release(address_);
@@ -83,6 +85,9 @@ void HttpConnection::StopFromLoop() {
             stream_.expires_after(kLingerWhileStopping);
             break;
         case State::Handling:
+            // An answer held back goes out now; one being made, when done.
+            holdBack_.cancel();
+            break;
         case State::Closed:
             break;
     }
@@ -175,6 +180,13 @@ void HttpConnection::Refuse(int status, const std::string& why) {
 
 void HttpConnection::Answer(RouteResponse response, bool close) {
     if (state_ == State::Closed) return;
+    if (response.holdBack.count() > 0 && !server_.stopping()) {
+        // Still "handling" while it waits: a stop sends it at once.
+        holdBack_.expires_after(std::exchange(response.holdBack, {}));
+        holdBack_.async_wait([self = shared_from_this(), response = std::move(response),
+                              close](beast::error_code) mutable { self->Answer(std::move(response), close); });
+        return;
+    }
     state_ = State::Writing;
     const bool keep = keepAlive_ && !close && !server_.stopping();
     auto& out = response_.emplace(static_cast<http::status>(response.status), version_);

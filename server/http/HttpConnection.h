@@ -4,6 +4,7 @@
 // worker pool, write the answer, and start again with the bytes already
 // buffered, which is how pipelined requests are answered in order.
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
@@ -52,4 +53,6 @@ private:
     bool keepAlive_ = true;
     unsigned version_ = 11;
     std::size_t drained_ = 0;
+    // Holds back an answer that asks for it; cancelled when the server stops.
+    boost::asio::steady_timer holdBack_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What a route answers. A route that sets no status answers 200.
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@ struct RouteResponse {
     std::string body;
     std::string contentType;
     std::vector<std::pair<std::string, std::string>> headers;
+    // Sent only after this long (the connection waits; no worker does).
+    std::chrono::milliseconds holdBack{0};
 
     void SetContent(std::string content, std::string type) {
         body = std::move(content);

@@ -7,6 +7,7 @@
 
 #include "net/QueryText.h"
 #include "server/core/PasswordHash.h"
+#include "server/core/PasswordWork.h"
 #include "server/support/ServerFixture.h"
 
 namespace {
@@ -73,6 +74,26 @@ TEST_F(OneSlotTest, ARequestThatGetsNoPasswordSlotInTimeIsAServerError) {
     EXPECT_EQ(codes, (std::vector<std::string>{"accountCreated", "serverError"}));
 }
 
+// Over HTTP the refusal comes back only after a pause, so that a flood of
+// guesses slows down by itself; the pause is the connection's, not a worker's.
+TEST_F(OneSlotTest, ARefusedGuessIsAnsweredOnlyAfterAPause) {
+    std::thread hashing([&] {
+        auto first = SendRaw(Intents::Id::CreateAccount,
+                             Intents::CreateAccount(sv, "first@example.org", std::string(64, 'a')));
+        EXPECT_TRUE(first && first->body.find("accountCreated") != std::string::npos);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the slot is taken by now
+    const auto sent = std::chrono::steady_clock::now();
+    auto refused = SendRaw(Intents::Id::CreateAccount,
+                           Intents::CreateAccount(sv, "second@example.org", std::string(64, 'a')));
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    hashing.join();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 500);
+    EXPECT_NE(refused->body.find("serverError"), std::string::npos);
+    EXPECT_GE(waited, PasswordWork::kNoSlotHoldBack);
+}
+
 // One slot, a long wait: one request hashes, one waits for the slot and gets
 // it, and a third finds the waiting line full and is refused at once instead
 // of holding a worker of the HTTP layer for the whole wait.
@@ -126,7 +147,7 @@ protected:
 // nothing but the cores the password slots take.
 TEST_F(PasswordFloodTest, AFloodOfWrongPasswordsLeavesOtherRequestsFast) {
     if (!TimingRun()) GTEST_SKIP() << kTimingSkip;
-    constexpr int kFlooders = 48;
+    constexpr int kFlooders = 64;
     constexpr int kChecks = 300;
     Account victim = Register();
     Account other = Register();
