@@ -41,7 +41,8 @@ constexpr const char* kDailyVideoLimitReached = "dailyVideoLimitReached";
 Result<std::int64_t> CreditedToday(db::Connection& db, std::int64_t userRow, std::int64_t now) {
     const std::int64_t dayStart = now - ((now % kDay) + kDay) % kDay;
     auto row = db.QueryOne(
-        "SELECT COUNT(*) FROM video_views WHERE account = ?1 AND coins > 0 AND completed_at >= ?2 AND completed_at < ?3",
+        "SELECT COUNT(*) FROM video_views WHERE account = ?1 AND coins > 0 AND completed_at >= ?2 AND completed_at < "
+        "?3",
         {userRow, dayStart, dayStart + kDay});
     if (!row) return Failure(row.error());
     return *row ? (*row)->Int(0) : 0;
@@ -83,11 +84,13 @@ Result<Reply> StartRewardedVideo(ServerContext& ctx, const IntentCall& call) {
         if (!has || !*has) return has;
         const std::int64_t now = ctx.now();
         // Views left unfinished for a day are of no use to anyone.
-        auto tidied = db->Execute(
-            "DELETE FROM video_views WHERE account = ?1 AND completed_at IS NULL AND started_at < ?2", {user, now - kDay});
+        auto tidied =
+            db->Execute("DELETE FROM video_views WHERE account = ?1 AND completed_at IS NULL AND started_at < ?2",
+                        {user, now - kDay});
         if (!tidied) return Failure(tidied.error());
-        auto added = db->Execute("INSERT INTO video_views (session, account, started_at, seconds) VALUES (?1, ?2, ?3, ?4)",
-                                 {*session, user, now, std::int64_t{ctx.settings.house_video_seconds}});
+        auto added =
+            db->Execute("INSERT INTO video_views (session, account, started_at, seconds) VALUES (?1, ?2, ?3, ?4)",
+                        {*session, user, now, std::int64_t{ctx.settings.house_video_seconds}});
         if (!added) return Failure(added.error());
         return true;
     });

@@ -14,8 +14,9 @@ Result<Reply> WelcomeReward(ServerContext& ctx, const IntentCall& call) {
     auto db = ctx.pool.Acquire();
     auto granted = db->InTransaction<bool>([&]() -> Result<bool> {
         // The claim row is the once-per-account guard.
-        auto claimed = db->Execute("INSERT INTO welcome_rewards (account, claimed_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING",
-                                   {user.row, ctx.now()});
+        auto claimed =
+            db->Execute("INSERT INTO welcome_rewards (account, claimed_at) VALUES (?1, ?2) ON CONFLICT DO NOTHING",
+                        {user.row, ctx.now()});
         if (!claimed) return Failure(claimed.error());
         if (db->Changes() == 0) return false;
         if (auto added = db->Execute(wood->grantSql, {user.row}); !added) return Failure(added.error());

@@ -78,14 +78,14 @@ TEST_F(OneSlotTest, ARequestThatGetsNoPasswordSlotInTimeIsAServerError) {
 // guesses slows down by itself; the pause is the connection's, not a worker's.
 TEST_F(OneSlotTest, ARefusedGuessIsAnsweredOnlyAfterAPause) {
     std::thread hashing([&] {
-        auto first = SendRaw(Intents::Id::CreateAccount,
-                             Intents::CreateAccount(sv, "first@example.org", std::string(64, 'a')));
+        auto first =
+            SendRaw(Intents::Id::CreateAccount, Intents::CreateAccount(sv, "first@example.org", std::string(64, 'a')));
         EXPECT_TRUE(first && first->body.find("accountCreated") != std::string::npos);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the slot is taken by now
     const auto sent = std::chrono::steady_clock::now();
-    auto refused = SendRaw(Intents::Id::CreateAccount,
-                           Intents::CreateAccount(sv, "second@example.org", std::string(64, 'a')));
+    auto refused =
+        SendRaw(Intents::Id::CreateAccount, Intents::CreateAccount(sv, "second@example.org", std::string(64, 'a')));
     const auto waited = std::chrono::steady_clock::now() - sent;
     hashing.join();
     ASSERT_TRUE(refused);

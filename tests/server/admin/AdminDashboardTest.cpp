@@ -84,10 +84,10 @@ TEST_F(AdminDashboardTest, TheListHoldsTheNewestFiveThousand) {
     std::int64_t row = UserOf(ann).row;
     auto filled = Db().InTransaction<bool>([&]() -> Result<bool> {
         for (int i = 1; i <= admin::kMaxDashboardTransactions + 1; ++i)
-            if (auto done = Db().Execute(
-                    "INSERT INTO transactions (account, name, provider, transaction_id, offer_id, payout, status, date) "
-                    "VALUES (?1, 'Offer', 'AdGateMedia', ?2, '1', 10, '1', ?3)",
-                    {row, "t" + std::to_string(i), std::int64_t{i}});
+            if (auto done = Db().Execute("INSERT INTO transactions (account, name, provider, transaction_id, offer_id, "
+                                         "payout, status, date) "
+                                         "VALUES (?1, 'Offer', 'AdGateMedia', ?2, '1', 10, '1', ?3)",
+                                         {row, "t" + std::to_string(i), std::int64_t{i}});
                 !done)
                 return Failure(done.error());
         return true;

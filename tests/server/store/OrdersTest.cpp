@@ -25,8 +25,8 @@ TEST_F(OrdersTest, AWithdrawalPaysOutTheWholeBalanceAsAnOrder) {
     accounts::User user = UserOf(ann);
     EXPECT_EQ(user.coins, 0);
     EXPECT_EQ(user.coinsSpent, 750);
-    auto tx =
-        Db().QueryOne("SELECT payout, provider FROM transactions WHERE account = ?1 ORDER BY id DESC LIMIT 1", {user.row});
+    auto tx = Db().QueryOne("SELECT payout, provider FROM transactions WHERE account = ?1 ORDER BY id DESC LIMIT 1",
+                            {user.row});
     ASSERT_TRUE(tx && *tx);
     EXPECT_EQ((*tx)->Int(0), -750);
     EXPECT_EQ((*tx)->Text(1), "PayPal");
