@@ -29,6 +29,13 @@ bool IsConflict(std::string_view state) {
     return state == "40001" || state == "40P01";  // serialization failure, deadlock
 }
 
+// libpq's last message about the connection, without its line break.
+std::string ConnectionMessage(const PGconn* handle) {
+    std::string message = PQerrorMessage(handle);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    return message;
+}
+
 // Notices ("relation already exists, skipping") are not worth a line.
 void DropNotice(void*, const char*) {}
 
@@ -68,8 +75,7 @@ Result<std::unique_ptr<PostgresConnection>> PostgresConnection::Open(const std::
     PGconn* handle = PQconnectdbParams(keys, values, 1);
     if (!handle) return Fail("cannot connect to the database: out of memory");
     if (PQstatus(handle) != CONNECTION_OK) {
-        std::string reason = PQerrorMessage(handle);
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+        std::string reason = ConnectionMessage(handle);
         PQfinish(handle);
         return Fail("cannot connect to the database: " + reason);
     }
@@ -94,8 +100,7 @@ Failure PostgresConnection::Failed(const PGresult* result, std::string_view what
     } else if (const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
         reason = primary;
     } else {
-        reason = PQerrorMessage(handle_);
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+        reason = ConnectionMessage(handle_);
     }
     if (PQstatus(handle_) == CONNECTION_BAD) {
         Log(true, fmt::format("the database connection was lost: {}", reason));
@@ -115,8 +120,7 @@ Result<void> PostgresConnection::Reconnect() {
     PQreset(handle_);
     statements_.clear();
     if (PQstatus(handle_) != CONNECTION_OK) {
-        std::string reason = PQerrorMessage(handle_);
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+        std::string reason = ConnectionMessage(handle_);
         Log(true, "the database connection cannot be re-established: " + reason);
         return Fail("no database connection: " + reason);
     }
