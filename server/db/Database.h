@@ -47,6 +47,13 @@ private:
 
 enum class Engine { Sqlite, Postgres };
 
+// Finds a prepared statement by its SQL text without copying the text on
+// every call.
+struct StatementTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // Whether `target` is a PostgreSQL URL (postgresql:// or postgres://) rather
 // than a SQLite file path.
 bool IsPostgresUrl(std::string_view target);

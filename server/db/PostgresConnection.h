@@ -68,12 +68,8 @@ private:
     std::int64_t changes_ = 0;
     bool inTransaction_ = false;
     int prepared_ = 0;
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
     // By SQL text and parameter types: the statement's name on the server.
-    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> statements_;
+    std::unordered_map<std::string, std::string, StatementTextHash, std::equal_to<>> statements_;
 };
 
 }  // namespace db

@@ -67,12 +67,7 @@ private:
     std::shared_ptr<WriterQueue> writer_;
     SqliteConnection* sharedWriter_ = nullptr;
     bool holdsWriter_ = false;
-    // Found by the SQL text without copying it on every call.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
+    std::unordered_map<std::string, sqlite3_stmt*, StatementTextHash, std::equal_to<>> statements_;
 };
 
 }  // namespace db
