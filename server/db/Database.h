@@ -45,8 +45,6 @@ private:
     std::vector<Value> values_;
 };
 
-enum class Engine { Sqlite, Postgres };
-
 // Finds a prepared statement by its SQL text without copying the text on
 // every call.
 struct StatementTextHash {
@@ -67,8 +65,6 @@ public:
     virtual ~Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-
-    virtual Engine engine() const = 0;
 
     // Runs SQL without parameters (schema scripts, several statements).
     virtual Result<void> ExecScript(std::string_view sql) = 0;

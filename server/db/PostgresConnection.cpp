@@ -138,8 +138,7 @@ void PostgresConnection::Revive() {
 }
 
 Result<void> PostgresConnection::ExecScript(std::string_view sql) {
-    if (PQstatus(handle_) != CONNECTION_OK)
-        if (auto connected = Connected(); !connected) return connected;
+    if (auto connected = Connected(); !connected) return connected;
     std::string text(sql);
     Answer result(PQexec(handle_, text.c_str()));
     auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;

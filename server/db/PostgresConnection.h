@@ -29,7 +29,6 @@ public:
     static Result<std::unique_ptr<PostgresConnection>> Open(const std::string& url);
     ~PostgresConnection() override;
 
-    Engine engine() const override { return Engine::Postgres; }
     Result<void> ExecScript(std::string_view sql) override;
     Result<void> Execute(std::string_view sql, std::initializer_list<Value> parameters = {}) override;
     Result<std::vector<Row>> QueryAll(std::string_view sql, std::initializer_list<Value> parameters = {}) override;

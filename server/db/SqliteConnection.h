@@ -35,7 +35,6 @@ public:
     void ShareWriterConnection(SqliteConnection* writer) { sharedWriter_ = writer; }
     sqlite3* handle() const { return handle_; }
 
-    Engine engine() const override { return Engine::Sqlite; }
     Result<void> ExecScript(std::string_view sql) override;
     Result<void> Execute(std::string_view sql, std::initializer_list<Value> parameters = {}) override;
     Result<std::vector<Row>> QueryAll(std::string_view sql, std::initializer_list<Value> parameters = {}) override;
