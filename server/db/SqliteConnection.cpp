@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "server/db/SqliteLibrary.h"
+
 namespace db {
 namespace {
 
@@ -19,6 +21,7 @@ Failure SqliteFailure(sqlite3* handle, std::string_view what) {
 }  // namespace
 
 Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const std::string& path, bool create) {
+    ConfigureSqliteLibrary();
     sqlite3* handle = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "server/db/SqliteLibrary.h"
+
 namespace db {
 namespace {
 
@@ -13,6 +15,7 @@ constexpr int kReaderWaitMs = 20;
 
 Result<std::unique_ptr<WalCheckpointer>> WalCheckpointer::Start(const std::string& path,
                                                                 std::shared_ptr<WriterQueue> writer, Limits limits) {
+    ConfigureSqliteLibrary();
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         Failure failure = Fail(

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <thread>
@@ -58,6 +59,17 @@ TEST(BackendDatabase, AFileThatIsNotADatabaseIsAFailureNotACrash) {
     std::fclose(f);
     auto db = OpenBackendDatabase(path, TestServerSettings());
     EXPECT_FALSE(db);
+}
+
+// SQLite's memory statistics take one process-wide mutex around every
+// allocation, which threads preparing statements at once queue on. They are
+// off before the first connection opens: the counter never moves.
+TEST(Database, SqliteKeepsNoMemoryStatistics) {
+    TempDir dir;
+    auto db = db::Open(dir.path + "/stats.db", true);
+    ASSERT_TRUE(db) << db.error().message;
+    ASSERT_TRUE((*db)->ExecScript("CREATE TABLE t (x TEXT); INSERT INTO t VALUES (hex(randomblob(4096)));"));
+    EXPECT_EQ(sqlite3_memory_used(), 0);
 }
 
 TEST(Database, ParametersAreBoundNeverSpliced) {

@@ -54,6 +54,7 @@ TEST_P(ContendedWritesTest, PurchasesWaitInLineNotInBackOff) {
     const double p99 = Percentile(answers, 99);
     EXPECT_LT(p99, kSanitized ? GetParam().sanitizedP99Ms : GetParam().p99Ms)
         << "p50 " << Percentile(answers, 50) << " ms";
+    RecordProperty("p50_ms", std::to_string(Percentile(answers, 50)));
     RecordProperty("p99_ms", std::to_string(p99));
 }
 
