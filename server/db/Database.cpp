@@ -1,5 +1,7 @@
 #include "server/db/Database.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "server/db/PostgresConnection.h"
@@ -70,8 +72,13 @@ Result<std::unique_ptr<Pool>> Pool::Open(const std::string& target, std::size_t 
     auto checkpointer = WalCheckpointer::Start(target, writer, checkpoints);
     if (!checkpointer) return Failure(checkpointer.error());
     pool->checkpointer_ = std::move(*checkpointer);
+    // A log that a long reader let grow is trimmed back to this at the first
+    // commit after it starts over.
+    const std::string sizeLimit =
+        fmt::format("PRAGMA journal_size_limit = {}", WalCheckpointer::LogSizeLimit(checkpoints));
     auto writerConnection = SqliteConnection::Open(target, false);
     if (!writerConnection) return Failure(writerConnection.error());
+    if (auto limited = (*writerConnection)->ExecScript(sizeLimit); !limited) return Failure(limited.error());
     // Reading the schema takes milliseconds, not to be spent in the first
     // writer turn with every other writer waiting.
     if (auto read = (*writerConnection)->QueryOne("SELECT count(*) FROM sqlite_schema"); !read)
@@ -82,6 +89,7 @@ Result<std::unique_ptr<Pool>> Pool::Open(const std::string& target, std::size_t 
     for (std::size_t i = 0; i < pool->size_; ++i) {
         auto opened = SqliteConnection::Open(target, false);
         if (!opened) return Failure(opened.error());
+        if (auto limited = (*opened)->ExecScript(sizeLimit); !limited) return Failure(limited.error());
         (*opened)->ShareWriterQueue(writer);
         (*opened)->ShareWriterConnection(sharedWriter);
         (*opened)->SetLogSink(log);

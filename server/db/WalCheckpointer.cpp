@@ -2,14 +2,32 @@
 
 #include <fmt/format.h>
 
+#include <thread>
+
 #include "server/db/SqliteLibrary.h"
 
 namespace db {
 namespace {
 
-// The truncating checkpoint waits this long for readers still in the log;
-// the writers in line wait with it.
-constexpr int kReaderWaitMs = 20;
+// The checkpoint in the writer turn waits this long for readers still in the
+// log; the writers in line wait with it.
+constexpr std::chrono::milliseconds kReaderWait{20};
+// ... and looks again this often. SQLite's own busy handler sleeps 1, 2, 5,
+// 10 ms between looks, while the readers here are done within a fraction of
+// a millisecond.
+constexpr std::chrono::microseconds kReaderPoll{50};
+
+// A frame of the log: its header and a page.
+constexpr std::int64_t kFrameBytes = 24 + 4096;
+
+int PollForReaders(void* since, int count) {
+    auto& started = *static_cast<std::chrono::steady_clock::time_point*>(since);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) started = now;
+    if (now - started >= kReaderWait) return 0;
+    std::this_thread::sleep_for(kReaderPoll);
+    return 1;
+}
 
 }  // namespace
 
@@ -30,12 +48,14 @@ Result<std::unique_ptr<WalCheckpointer>> WalCheckpointer::Start(const std::strin
         sqlite3_close(handle);
         return failure;
     }
-    sqlite3_busy_timeout(handle, kReaderWaitMs);
     return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(handle, std::move(writer), limits));
 }
 
 WalCheckpointer::WalCheckpointer(sqlite3* handle, std::shared_ptr<WriterQueue> writer, Limits limits)
-    : handle_(handle), writer_(std::move(writer)), limits_(limits), thread_([this] { Run(); }) {}
+    : handle_(handle), writer_(std::move(writer)), limits_(limits) {
+    sqlite3_busy_handler(handle_, &PollForReaders, &busySince_);
+    thread_ = std::thread([this] { Run(); });
+}
 
 WalCheckpointer::~WalCheckpointer() {
     {
@@ -52,7 +72,11 @@ void WalCheckpointer::Watch(sqlite3* handle) {
 }
 
 WalCheckpointer::Counts WalCheckpointer::counts() const {
-    return Counts{passive_.load(), truncating_.load()};
+    return Counts{passive_.load(), restarting_.load()};
+}
+
+std::int64_t WalCheckpointer::LogSizeLimit(const Limits& limits) {
+    return 32 + 2 * std::int64_t{limits.restartFrames} * kFrameBytes;
 }
 
 // Runs in the committing thread, still in its writer turn: no more than a
@@ -82,28 +106,36 @@ void WalCheckpointer::Run() {
     Checkpoint(true);
 }
 
-bool WalCheckpointer::Checkpoint(bool truncate) {
+bool WalCheckpointer::Checkpoint(bool stopping) {
     const int seen = frames_.load(std::memory_order_relaxed);
     int frames = 0, copied = 0;
     if (sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK)
         return false;
     ++passive_;
-    if (!truncate && (frames < limits_.truncateFrames || std::chrono::steady_clock::now() < nextTruncate_)) {
+    if (stopping) return InWriterTurn(SQLITE_CHECKPOINT_TRUNCATE);
+    if (frames < limits_.restartFrames || std::chrono::steady_clock::now() < nextRestart_) {
         // All copied: the next commit starts the log afresh, and until then
         // the time-out has nothing to do.
         int expected = seen;
         if (copied == frames) frames_.compare_exchange_strong(expected, 0);
         return true;
     }
+    return InWriterTurn(SQLITE_CHECKPOINT_RESTART);
+}
+
+bool WalCheckpointer::InWriterTurn(int mode) {
     WriterQueue::Turn turn = writer_->Enter(limits_.writerWait);
     if (!turn.held()) return false;
-    if (sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied) != SQLITE_OK) {
+    // The log may have started over while this waited in line.
+    if (mode == SQLITE_CHECKPOINT_RESTART && frames_.load(std::memory_order_relaxed) < limits_.restartFrames)
+        return true;
+    if (sqlite3_wal_checkpoint_v2(handle_, nullptr, mode, nullptr, nullptr) != SQLITE_OK) {
         // A reader is still in the log: not again before the next idle
         // period, or every commit would make the writers wait for it.
-        nextTruncate_ = std::chrono::steady_clock::now() + limits_.idle;
+        nextRestart_ = std::chrono::steady_clock::now() + limits_.idle;
         return false;
     }
-    ++truncating_;
+    ++restarting_;
     frames_.store(0, std::memory_order_relaxed);
     return true;
 }

@@ -5,11 +5,17 @@
 // line behind it. The pool's connections hand that job to this class instead:
 // after each commit they tell it how many frames the log holds.
 //
-// A passive checkpoint never blocks a writer. When readers keep it from
-// catching up and the log grows past `truncateFrames`, one checkpoint takes
-// the pool's writer turn, so that the writers of this process wait in line
-// rather than in SQLite's busy handler, and truncates the file. Stopping
-// checkpoints whatever is left.
+// A passive checkpoint never blocks a writer, but under a steady write load
+// it never catches up either: frames arrive while it copies, and the log
+// starts over from its beginning only when a writer finds it wholly copied.
+// So once the log holds `restartFrames`, one checkpoint takes the pool's
+// writer turn (the writers of this process wait in line, not in SQLite's
+// busy handler), copies the few frames the passive ones left, and waits for
+// the readers still in the log: the next writer starts it afresh. The file is
+// not truncated then (that costs every writer in line several times as much);
+// the connections' size limit trims a file that a long reader let grow, at
+// the first commit after the restart. Stopping checkpoints whatever is left
+// and truncates the file.
 
 #include <sqlite3.h>
 
@@ -31,16 +37,16 @@ class WalCheckpointer {
 public:
     struct Limits {
         int checkpointFrames = 1000;  // SQLite's own threshold
-        int truncateFrames = 2048;    // 8 MiB of 4 KiB pages
+        int restartFrames = 4096;     // 16 MiB of 4 KiB pages
         // A log with frames left in it is checkpointed after this long
         // without a commit that crossed the threshold.
         std::chrono::milliseconds idle{1000};
-        // The longest the truncating checkpoint waits for its writer turn.
+        // The longest the restarting checkpoint waits for its writer turn.
         std::chrono::milliseconds writerWait{5000};
     };
     struct Counts {
         std::uint64_t passive = 0;
-        std::uint64_t truncating = 0;
+        std::uint64_t restarting = 0;  // in the writer turn, the stop's included
     };
 
     static Result<std::unique_ptr<WalCheckpointer>> Start(const std::string& path, std::shared_ptr<WriterQueue> writer,
@@ -61,21 +67,29 @@ public:
     // Checkpoints done so far.
     Counts counts() const;
 
+    // The largest log file the pool's connections leave behind after a
+    // restart (PRAGMA journal_size_limit): room for twice `restartFrames`.
+    static std::int64_t LogSizeLimit(const Limits& limits);
+
 private:
     WalCheckpointer(sqlite3* handle, std::shared_ptr<WriterQueue> writer, Limits limits);
     static int Committed(void* self, sqlite3* handle, const char* schema, int frames);
     void Run();
-    // Passive unless `truncate`; false when SQLite refused.
-    bool Checkpoint(bool truncate);
+    // A passive checkpoint, then a restarting one when the log is long, or a
+    // truncating one when `stopping`; false when SQLite refused.
+    bool Checkpoint(bool stopping);
+    // A restarting or truncating checkpoint in the writer turn.
+    bool InWriterTurn(int mode);
 
     sqlite3* handle_;
     std::shared_ptr<WriterQueue> writer_;
     const Limits limits_;
     std::atomic<int> frames_{0};  // in the log after the latest commit
     std::atomic<bool> due_{false};
-    std::chrono::steady_clock::time_point nextTruncate_{};  // the thread's own
+    std::chrono::steady_clock::time_point nextRestart_{};  // the thread's own
     std::atomic<std::uint64_t> passive_{0};
-    std::atomic<std::uint64_t> truncating_{0};
+    std::atomic<std::uint64_t> restarting_{0};
+    std::chrono::steady_clock::time_point busySince_{};  // the busy handler's
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

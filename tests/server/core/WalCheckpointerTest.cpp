@@ -1,9 +1,11 @@
 // The pool's write-ahead log is checkpointed by its own thread, never inside
-// a commit: it is copied into the database once it is long enough, truncated
-// when a reader kept it from starting over, and truncated on stop.
+// a commit: it is copied into the database once it is long enough, starts
+// over in the writer turn when it grew past the limit, and is truncated on
+// stop.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -90,22 +92,56 @@ TEST_F(WalCheckpointerTest, ALongLogIsCopiedIntoTheDatabase) {
 }
 
 // A reader keeps the log from starting over; once it is gone, the log that
-// grew past the limit is truncated.
-TEST_F(WalCheckpointerTest, ALogThatGrewPastTheLimitIsTruncated) {
-    auto pool = OpenPool({100, 500, 20ms, 5s});
+// grew past the limit starts over, in place, and the next commit trims the
+// file back to the pool's size limit.
+TEST_F(WalCheckpointerTest, ALogThatGrewPastTheLimitStartsOverAndIsTrimmed) {
+    const db::WalCheckpointer::Limits limits{100, 500, 20ms, 5s};
+    auto pool = OpenPool(limits);
     ASSERT_TRUE(pool);
     auto reader = db::Open(path, false);
     ASSERT_TRUE(reader);
     ASSERT_TRUE((*reader)->ExecScript("BEGIN; SELECT count(*) FROM t;"));
-    Fill(*pool, 100);
-    EXPECT_GE(WalFrames(), 100u * kFramesPerCommit);
-    EXPECT_EQ(pool->checkpoints().truncating, 0u);
+    Fill(*pool, 300);
+    const std::uintmax_t grown = WalBytes();
+    EXPECT_GE(WalFrames(), 300u * kFramesPerCommit);
+    EXPECT_GT(grown, static_cast<std::uintmax_t>(db::WalCheckpointer::LogSizeLimit(limits)));
+    EXPECT_EQ(pool->checkpoints().restarting, 0u);
     ASSERT_TRUE((*reader)->ExecScript("COMMIT"));
-    EXPECT_TRUE(Eventually([&] { return pool->checkpoints().truncating >= 1 && WalBytes() == 0; }))
+    ASSERT_TRUE(Eventually([&] { return pool->checkpoints().restarting >= 1; }));
+    Fill(*pool, 5);
+    EXPECT_LE(WalBytes(), static_cast<std::uintmax_t>(db::WalCheckpointer::LogSizeLimit(limits)));
+    // From then on the log starts over whenever it is long: twelve times the
+    // limit written, and the file stays within four times the limit (how far
+    // past its restart length the log gets depends on how soon the
+    // checkpointer's thread runs on a busy machine).
+    Fill(*pool, 1200);
+    EXPECT_LE(WalBytes(), 4 * static_cast<std::uintmax_t>(db::WalCheckpointer::LogSizeLimit(limits)))
         << WalFrames() << " frames";
     auto rows = (*reader)->QueryOne("SELECT count(*) FROM t");
     ASSERT_TRUE(rows && *rows);
-    EXPECT_EQ((*rows)->Int(0), 100);
+    EXPECT_EQ((*rows)->Int(0), 1505);
+}
+
+// Under a steady write load, with a reader always at work, the passive
+// checkpoints never catch up: the one in the writer turn makes the log start
+// over, so the file stays bounded (ten times the limit is written).
+// Taken alone it stays within twice the limit; four allows for a busy machine.
+TEST_F(WalCheckpointerTest, ASteadyWriteLoadKeepsTheLogBounded) {
+    const db::WalCheckpointer::Limits limits{100, 500, 1s, 5s};
+    auto pool = OpenPool(limits);
+    ASSERT_TRUE(pool);
+    std::atomic<bool> done{false};
+    std::thread readers([&] {
+        auto reader = db::Open(path, false);
+        ASSERT_TRUE(reader);
+        while (!done) ASSERT_TRUE((*reader)->QueryOne("SELECT max(rowid) FROM t"));
+    });
+    Fill(*pool, 1000);
+    done = true;
+    readers.join();
+    EXPECT_GE(pool->checkpoints().restarting, 1u);
+    EXPECT_LE(WalBytes(), 4 * static_cast<std::uintmax_t>(db::WalCheckpointer::LogSizeLimit(limits)))
+        << WalFrames() << " frames";
 }
 
 // Another connection stays open, so closing the pool's would not checkpoint.
