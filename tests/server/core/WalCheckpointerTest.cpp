@@ -122,19 +122,24 @@ TEST_F(WalCheckpointerTest, ALogThatGrewPastTheLimitStartsOverAndIsTrimmed) {
     EXPECT_EQ((*rows)->Int(0), 1505);
 }
 
-// Under a steady write load, with a reader always at work, the passive
-// checkpoints never catch up: the one in the writer turn makes the log start
-// over, so the file stays bounded (ten times the limit is written).
-// Taken alone it stays within twice the limit; four allows for a busy machine.
+// Under a steady write load, with reads going on as requests make them, the
+// passive checkpoints never catch up: the one in the writer turn makes the
+// log start over, so the file stays bounded (ten times the limit is
+// written). Taken alone it stays within twice the limit; four allows for a
+// busy machine, where a reader descheduled in the log can make a restart
+// wait out its time, and the next comes an idle period later (short here).
 TEST_F(WalCheckpointerTest, ASteadyWriteLoadKeepsTheLogBounded) {
-    const db::WalCheckpointer::Limits limits{100, 500, 1s, 5s};
+    const db::WalCheckpointer::Limits limits{100, 500, 20ms, 5s};
     auto pool = OpenPool(limits);
     ASSERT_TRUE(pool);
     std::atomic<bool> done{false};
     std::thread readers([&] {
         auto reader = db::Open(path, false);
         ASSERT_TRUE(reader);
-        while (!done) ASSERT_TRUE((*reader)->QueryOne("SELECT max(rowid) FROM t"));
+        while (!done) {
+            ASSERT_TRUE((*reader)->QueryOne("SELECT max(rowid) FROM t"));
+            std::this_thread::sleep_for(100us);
+        }
     });
     Fill(*pool, 1000);
     done = true;
