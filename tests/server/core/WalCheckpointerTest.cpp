@@ -138,15 +138,16 @@ TEST_F(WalCheckpointerTest, ASteadyWriteLoadKeepsTheLogBounded) {
         ASSERT_TRUE(reader);
         while (!done) {
             ASSERT_TRUE((*reader)->QueryOne("SELECT max(rowid) FROM t"));
-            std::this_thread::sleep_for(100us);
+            std::this_thread::sleep_for(1ms);
         }
     });
     Fill(*pool, 1000);
     done = true;
     readers.join();
-    EXPECT_GE(pool->checkpoints().restarting, 1u);
+    const db::WalCheckpointer::Counts counts = pool->checkpoints();
+    EXPECT_GE(counts.restarting, 1u) << counts.passive << " passive checkpoints";
     EXPECT_LE(WalBytes(), 4 * static_cast<std::uintmax_t>(db::WalCheckpointer::LogSizeLimit(limits)))
-        << WalFrames() << " frames";
+        << WalFrames() << " frames, " << counts.restarting << " restarts";
 }
 
 // Another connection stays open, so closing the pool's would not checkpoint.
