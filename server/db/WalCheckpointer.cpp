@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "server/db/SqliteLibrary.h"
@@ -16,6 +17,11 @@ constexpr std::chrono::milliseconds kReaderWait{20};
 // 10 ms between looks, while the readers here are done within a fraction of
 // a millisecond.
 constexpr std::chrono::microseconds kReaderPoll{50};
+
+// After a restart that found a reader still in the log, the next try comes
+// this much later; each further failure doubles the wait, up to the idle
+// period.
+constexpr std::chrono::milliseconds kFirstRestartRetry{50};
 
 // A frame of the log: its header and a page.
 constexpr std::int64_t kFrameBytes = 24 + 4096;
@@ -52,7 +58,7 @@ Result<std::unique_ptr<WalCheckpointer>> WalCheckpointer::Start(const std::strin
 }
 
 WalCheckpointer::WalCheckpointer(sqlite3* handle, std::shared_ptr<WriterQueue> writer, Limits limits)
-    : handle_(handle), writer_(std::move(writer)), limits_(limits) {
+    : handle_(handle), writer_(std::move(writer)), limits_(limits), restartBackOff_(FirstRestartRetry()) {
     sqlite3_busy_handler(handle_, &PollForReaders, &busySince_);
     thread_ = std::thread([this] { Run(); });
 }
@@ -72,7 +78,11 @@ void WalCheckpointer::Watch(sqlite3* handle) {
 }
 
 WalCheckpointer::Counts WalCheckpointer::counts() const {
-    return Counts{passive_.load(), restarting_.load()};
+    return Counts{passive_.load(), restarting_.load(), kept_.load()};
+}
+
+std::chrono::milliseconds WalCheckpointer::FirstRestartRetry() const {
+    return std::min(kFirstRestartRetry, limits_.idle);
 }
 
 std::int64_t WalCheckpointer::LogSizeLimit(const Limits& limits) {
@@ -130,11 +140,16 @@ bool WalCheckpointer::InWriterTurn(int mode) {
     if (mode == SQLITE_CHECKPOINT_RESTART && frames_.load(std::memory_order_relaxed) < limits_.restartFrames)
         return true;
     if (sqlite3_wal_checkpoint_v2(handle_, nullptr, mode, nullptr, nullptr) != SQLITE_OK) {
-        // A reader is still in the log: not again before the next idle
+        // A reader is still in the log. Most are gone a moment later (one
+        // that lost its core), so the next try comes soon; one that stays
+        // (a long listing) is met ever less often, at most once an idle
         // period, or every commit would make the writers wait for it.
-        nextRestart_ = std::chrono::steady_clock::now() + limits_.idle;
+        ++kept_;
+        nextRestart_ = std::chrono::steady_clock::now() + restartBackOff_;
+        restartBackOff_ = std::min(restartBackOff_ * 2, limits_.idle);
         return false;
     }
+    restartBackOff_ = FirstRestartRetry();
     ++restarting_;
     frames_.store(0, std::memory_order_relaxed);
     return true;

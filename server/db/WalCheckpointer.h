@@ -47,6 +47,7 @@ public:
     struct Counts {
         std::uint64_t passive = 0;
         std::uint64_t restarting = 0;  // in the writer turn, the stop's included
+        std::uint64_t kept = 0;        // restarts a reader still in the log kept from happening
     };
 
     static Result<std::unique_ptr<WalCheckpointer>> Start(const std::string& path, std::shared_ptr<WriterQueue> writer,
@@ -80,15 +81,20 @@ private:
     bool Checkpoint(bool stopping);
     // A restarting or truncating checkpoint in the writer turn.
     bool InWriterTurn(int mode);
+    std::chrono::milliseconds FirstRestartRetry() const;
 
     sqlite3* handle_;
     std::shared_ptr<WriterQueue> writer_;
     const Limits limits_;
     std::atomic<int> frames_{0};  // in the log after the latest commit
     std::atomic<bool> due_{false};
-    std::chrono::steady_clock::time_point nextRestart_{};  // the thread's own
+    // The thread's own: when a restart may be tried again, and how long the
+    // wait after the next failed one is.
+    std::chrono::steady_clock::time_point nextRestart_{};
+    std::chrono::milliseconds restartBackOff_;
     std::atomic<std::uint64_t> passive_{0};
     std::atomic<std::uint64_t> restarting_{0};
+    std::atomic<std::uint64_t> kept_{0};
     std::chrono::steady_clock::time_point busySince_{};  // the busy handler's
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/db/Database.h"
 
@@ -122,12 +123,40 @@ TEST_F(WalCheckpointerTest, ALogThatGrewPastTheLimitStartsOverAndIsTrimmed) {
     EXPECT_EQ((*rows)->Int(0), 1505);
 }
 
+// A restart that met a reader still in the log is tried again soon, not an
+// idle period later: a reader that lost its core for a moment must not let
+// a busy log grow for long.
+TEST_F(WalCheckpointerTest, ARestartAReaderKeptIsTriedAgainSoon) {
+    const db::WalCheckpointer::Limits limits{100, 500, 10s, 5s};
+    auto pool = OpenPool(limits);
+    ASSERT_TRUE(pool);
+    auto reader = db::Open(path, false);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE((*reader)->ExecScript("BEGIN; SELECT count(*) FROM t;"));
+    Fill(*pool, 60);
+    ASSERT_TRUE(Eventually([&] { return pool->checkpoints().kept >= 1; }));
+    ASSERT_TRUE((*reader)->ExecScript("COMMIT"));
+    // A second of commits from four threads: the passive checkpoints do not
+    // catch up, so only a restart in the writer turn keeps the log short.
+    // Waiting out the idle period (10 s) it would grow by thousands of frames.
+    std::vector<std::thread> writers;
+    const auto until = std::chrono::steady_clock::now() + 1s;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([&] {
+            while (std::chrono::steady_clock::now() < until) Fill(*pool, 1);
+        });
+    for (std::thread& w : writers) w.join();
+    const db::WalCheckpointer::Counts counts = pool->checkpoints();
+    EXPECT_LE(WalBytes(), 4 * static_cast<std::uintmax_t>(db::WalCheckpointer::LogSizeLimit(limits)))
+        << WalFrames() << " frames, " << counts.restarting << " restarts, " << counts.kept << " kept";
+}
+
 // Under a steady write load, with reads going on as requests make them, the
 // passive checkpoints never catch up: the one in the writer turn makes the
 // log start over, so the file stays bounded (ten times the limit is
 // written). Taken alone it stays within twice the limit; four allows for a
 // busy machine, where a reader descheduled in the log can make a restart
-// wait out its time, and the next comes an idle period later (short here).
+// wait out its time, and the next come a back-off later.
 TEST_F(WalCheckpointerTest, ASteadyWriteLoadKeepsTheLogBounded) {
     const db::WalCheckpointer::Limits limits{100, 500, 20ms, 5s};
     auto pool = OpenPool(limits);
