@@ -47,6 +47,13 @@ protected:
             ASSERT_TRUE(done) << done.error().message;
         }
     }
+    // A connection in the middle of a read, which keeps the log from being
+    // copied past the frames it reads; nullptr when it cannot open.
+    std::unique_ptr<db::Connection> ReaderInTheLog() const {
+        auto reader = db::Open(path, false);
+        if (!reader || !(*reader)->ExecScript("BEGIN; SELECT count(*) FROM t;")) return nullptr;
+        return std::move(*reader);
+    }
     // Frames the log file has room for (it is overwritten from its start
     // after a checkpoint, and only a truncation shrinks it).
     std::uintmax_t WalFrames() const {
@@ -99,15 +106,14 @@ TEST_F(WalCheckpointerTest, ALogThatGrewPastTheLimitStartsOverAndIsTrimmed) {
     const db::WalCheckpointer::Limits limits{100, 500, 20ms, 5s};
     auto pool = OpenPool(limits);
     ASSERT_TRUE(pool);
-    auto reader = db::Open(path, false);
+    auto reader = ReaderInTheLog();
     ASSERT_TRUE(reader);
-    ASSERT_TRUE((*reader)->ExecScript("BEGIN; SELECT count(*) FROM t;"));
     Fill(*pool, 300);
     const std::uintmax_t grown = WalBytes();
     EXPECT_GE(WalFrames(), 300u * kFramesPerCommit);
     EXPECT_GT(grown, static_cast<std::uintmax_t>(db::WalCheckpointer::LogSizeLimit(limits)));
     EXPECT_EQ(pool->checkpoints().restarting, 0u);
-    ASSERT_TRUE((*reader)->ExecScript("COMMIT"));
+    ASSERT_TRUE(reader->ExecScript("COMMIT"));
     ASSERT_TRUE(Eventually([&] { return pool->checkpoints().restarting >= 1; }));
     Fill(*pool, 5);
     EXPECT_LE(WalBytes(), static_cast<std::uintmax_t>(db::WalCheckpointer::LogSizeLimit(limits)));
@@ -118,7 +124,7 @@ TEST_F(WalCheckpointerTest, ALogThatGrewPastTheLimitStartsOverAndIsTrimmed) {
     Fill(*pool, 1200);
     EXPECT_LE(WalBytes(), 4 * static_cast<std::uintmax_t>(db::WalCheckpointer::LogSizeLimit(limits)))
         << WalFrames() << " frames";
-    auto rows = (*reader)->QueryOne("SELECT count(*) FROM t");
+    auto rows = reader->QueryOne("SELECT count(*) FROM t");
     ASSERT_TRUE(rows && *rows);
     EXPECT_EQ((*rows)->Int(0), 1505);
 }
@@ -130,12 +136,11 @@ TEST_F(WalCheckpointerTest, ARestartAReaderKeptIsTriedAgainSoon) {
     const db::WalCheckpointer::Limits limits{100, 500, 10s, 5s};
     auto pool = OpenPool(limits);
     ASSERT_TRUE(pool);
-    auto reader = db::Open(path, false);
+    auto reader = ReaderInTheLog();
     ASSERT_TRUE(reader);
-    ASSERT_TRUE((*reader)->ExecScript("BEGIN; SELECT count(*) FROM t;"));
     Fill(*pool, 60);
     ASSERT_TRUE(Eventually([&] { return pool->checkpoints().kept >= 1; }));
-    ASSERT_TRUE((*reader)->ExecScript("COMMIT"));
+    ASSERT_TRUE(reader->ExecScript("COMMIT"));
     // A second of commits from four threads: the passive checkpoints do not
     // catch up, so only a restart in the writer turn keeps the log short.
     // Waiting out the idle period (10 s) it would grow by thousands of frames.
